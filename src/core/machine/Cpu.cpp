@@ -1,0 +1,527 @@
+#include "machine/Cpu.h"
+
+#include "machine/Exceptions.h"
+#include "machine/Motherboard.h"
+
+namespace tervane {
+
+namespace {
+
+// Cost in ticks of reaching an operand, by its addressing mode 0..7.
+constexpr uint32_t kCostSource[8] = {0, 40, 40, 68, 40, 68, 68, 94};
+constexpr uint32_t kCostReadModifyWrite[8] = {0, 54, 54, 80, 54, 80, 80, 108};
+constexpr uint32_t kCostDestinationWrite[8] = {0, 68, 68, 108, 68, 108, 108, 134};
+constexpr uint32_t kCostDestinationRead[8] = {0, 68, 68, 94, 68, 94, 94, 120};
+constexpr uint32_t kCostOperation = 40;
+
+constexpr uint32_t kCostHalt = 280;
+constexpr uint32_t kCostSoftwareTrap = 228;
+constexpr uint32_t kCostReservedInstruction = 0;
+constexpr uint32_t kCostRti = 134;
+constexpr uint32_t kCostReset = 3800;
+constexpr uint32_t kCostRts = 108;
+constexpr uint32_t kCostBranch = 54;
+constexpr uint32_t kCostMark = 118;
+constexpr uint32_t kCostSob = 68;
+
+constexpr unsigned Mode(unsigned field) { return (field >> 3) & 7; }
+
+// The byte forms of the single-operand group follow the word forms in the same order.
+constexpr Op WordFormOf(Op byteForm)
+{
+    return static_cast<Op>(static_cast<int>(byteForm) - static_cast<int>(Op::ClrB) + static_cast<int>(Op::Clr));
+}
+static_assert(WordFormOf(Op::AslB) == Op::Asl && WordFormOf(Op::NegB) == Op::Neg);
+
+}  // namespace
+
+CCpu::CCpu(CMotherboard& board, uint8_t* registerFile) : m_board(board), m_registers(registerFile) {}
+
+uint16_t CCpu::FetchWord()
+{
+    const uint16_t pc = GetReg(kPC);
+    SetReg(kPC, static_cast<uint16_t>(pc + 2));
+    return m_board.GetWord(pc);
+}
+
+void CCpu::Push(uint16_t value)
+{
+    const uint16_t sp = static_cast<uint16_t>(GetReg(kSP) - 2);
+    SetReg(kSP, sp);
+    m_board.WriteWord(sp, value);
+}
+
+uint16_t CCpu::Pop()
+{
+    const uint16_t sp = GetReg(kSP);
+    const uint16_t value = m_board.GetWord(sp);
+    SetReg(kSP, static_cast<uint16_t>(sp + 2));
+    return value;
+}
+
+CCpu::Operand CCpu::ResolveOperand(unsigned field, bool byteMode)
+{
+    const int reg = field & 7;
+    // Byte operands step by one, except through SP and PC, which stay even.
+    const uint16_t step = (byteMode && reg < kSP) ? 1 : 2;
+    switch (Mode(field)) {
+    case 0:
+        return {static_cast<uint32_t>(reg), true};
+    case 1:
+        return {GetReg(reg), false};
+    case 2: {
+        const uint16_t address = GetReg(reg);
+        SetReg(reg, static_cast<uint16_t>(address + step));
+        return {address, false};
+    }
+    case 3: {
+        const uint16_t pointer = GetReg(reg);
+        SetReg(reg, static_cast<uint16_t>(pointer + 2));
+        return {m_board.GetWord(pointer), false};
+    }
+    case 4: {
+        const uint16_t address = static_cast<uint16_t>(GetReg(reg) - step);
+        SetReg(reg, address);
+        return {address, false};
+    }
+    case 5: {
+        const uint16_t pointer = static_cast<uint16_t>(GetReg(reg) - 2);
+        SetReg(reg, pointer);
+        return {m_board.GetWord(pointer), false};
+    }
+    case 6: {
+        const uint16_t index = FetchWord();
+        // The register is read after the index word, so PC-relative operands work.
+        return {static_cast<uint16_t>(index + GetReg(reg)), false};
+    }
+    default: {
+        const uint16_t index = FetchWord();
+        return {m_board.GetWord(static_cast<uint16_t>(index + GetReg(reg))), false};
+    }
+    }
+}
+
+uint16_t CCpu::ReadWord(Operand operand)
+{
+    return operand.isRegister ? GetReg(static_cast<int>(operand.address)) : m_board.GetWord(operand.address);
+}
+
+uint8_t CCpu::ReadByte(Operand operand)
+{
+    return operand.isRegister ? m_registers[2 * operand.address] : m_board.GetByte(operand.address);
+}
+
+void CCpu::WriteWord(Operand operand, uint16_t value)
+{
+    if (operand.isRegister)
+        SetReg(static_cast<int>(operand.address), value);
+    else
+        m_board.WriteWord(operand.address, value);
+}
+
+void CCpu::WriteByte(Operand operand, uint8_t value)
+{
+    if (operand.isRegister)
+        m_registers[2 * operand.address] = value;
+    else
+        m_board.WriteByte(operand.address, value);
+}
+
+uint16_t CCpu::ReadBack(Operand operand, bool byteMode, uint16_t written)
+{
+    // Flags of MOV and SXT come from the destination as it reads after the write. Below
+    // the firmware every variant stores what was written, so only the rest is read again.
+    if (!operand.isRegister && operand.address < CMotherboard::kRomStart) return written;
+    return byteMode ? ReadByte(operand) : ReadWord(operand);
+}
+
+void CCpu::SetNZ(uint16_t value, uint16_t signBit)
+{
+    m_psw = static_cast<uint16_t>(m_psw & ~(kPswN | kPswZ));
+    if (value & signBit) m_psw |= kPswN;
+    if ((value & (signBit | (signBit - 1))) == 0) m_psw |= kPswZ;
+}
+
+void CCpu::Interrupt(uint16_t vector)
+{
+    Push(m_psw);
+    Push(GetReg(kPC));
+    SetReg(kPC, m_board.GetWord(vector));
+    m_psw = m_board.GetWord(static_cast<uint16_t>(vector + 2));
+    m_ticks += kInterruptTicks;
+}
+
+void CCpu::Trap(uint16_t vector, uint32_t cost)
+{
+    Interrupt(vector);
+    m_ticks += cost;
+}
+
+void CCpu::Execute()
+{
+    m_instruction = FetchWord();
+
+    if (m_haltTrapRequest) {
+        // The STOP key: the fetched word is dropped and the stacked PC points after it.
+        m_haltTrapRequest = false;
+        Trap(kVectorBusError, kCostHalt);
+        return;
+    }
+
+    const Op op = DecodeInstruction(m_instruction);
+    switch (op) {
+    case Op::Halt: Trap(kVectorBusError, kCostHalt); break;
+    case Op::Wait: ExecuteWait(); break;
+    case Op::Rti:
+    case Op::Rtt:
+        SetReg(kPC, Pop());
+        m_psw = Pop();
+        m_ticks += kCostRti;
+        break;
+    case Op::Bpt: Trap(kVectorBreakpoint, kCostSoftwareTrap); break;
+    case Op::Iot: Trap(kVectorIot, kCostSoftwareTrap); break;
+    case Op::Emt: Trap(kVectorEmt, kCostSoftwareTrap); break;
+    case Op::Trap: Trap(kVectorTrap, kCostSoftwareTrap); break;
+    case Op::Illegal: Trap(kVectorReservedInstruction, kCostReservedInstruction); break;
+    case Op::Reset:
+        m_board.PokeWord(CMotherboard::kRegKeyboardStatus, CMotherboard::kKeyboardInterruptDisabled);
+        m_board.PokeWord(CMotherboard::kRegKeyboardData, 0);
+        m_ticks += kCostReset;
+        break;
+    case Op::Jmp: ExecuteJump(false); break;
+    case Op::Jsr: ExecuteJump(true); break;
+    case Op::Rts: ExecuteRts(); break;
+    case Op::ClearFlags:
+        m_psw = static_cast<uint16_t>(m_psw & ~(m_instruction & 017));
+        m_ticks += kCostOperation;
+        break;
+    case Op::SetFlags:
+        m_psw = static_cast<uint16_t>(m_psw | (m_instruction & 017));
+        m_ticks += kCostOperation;
+        break;
+    case Op::Swab: ExecuteSwab(); break;
+
+    case Op::Br: ExecuteBranch(true); break;
+    case Op::Bne: ExecuteBranch(!Flag(kPswZ)); break;
+    case Op::Beq: ExecuteBranch(Flag(kPswZ)); break;
+    case Op::Bge: ExecuteBranch(Flag(kPswN) == Flag(kPswV)); break;
+    case Op::Blt: ExecuteBranch(Flag(kPswN) != Flag(kPswV)); break;
+    case Op::Bgt: ExecuteBranch(!Flag(kPswZ) && Flag(kPswN) == Flag(kPswV)); break;
+    case Op::Ble: ExecuteBranch(Flag(kPswZ) || Flag(kPswN) != Flag(kPswV)); break;
+    case Op::Bpl: ExecuteBranch(!Flag(kPswN)); break;
+    case Op::Bmi: ExecuteBranch(Flag(kPswN)); break;
+    case Op::Bhi: ExecuteBranch(!Flag(kPswC) && !Flag(kPswZ)); break;
+    case Op::Blos: ExecuteBranch(Flag(kPswC) || Flag(kPswZ)); break;
+    case Op::Bvc: ExecuteBranch(!Flag(kPswV)); break;
+    case Op::Bvs: ExecuteBranch(Flag(kPswV)); break;
+    case Op::Bcc: ExecuteBranch(!Flag(kPswC)); break;
+    case Op::Bcs: ExecuteBranch(Flag(kPswC)); break;
+
+    case Op::Clr: case Op::Com: case Op::Inc: case Op::Dec: case Op::Neg: case Op::Adc:
+    case Op::Sbc: case Op::Tst: case Op::Ror: case Op::Rol: case Op::Asr: case Op::Asl:
+        ExecuteSingleOperand(op, false);
+        break;
+    case Op::ClrB: case Op::ComB: case Op::IncB: case Op::DecB: case Op::NegB: case Op::AdcB:
+    case Op::SbcB: case Op::TstB: case Op::RorB: case Op::RolB: case Op::AsrB: case Op::AslB:
+        ExecuteSingleOperand(WordFormOf(op), true);
+        break;
+
+    case Op::Mark: ExecuteMark(); break;
+    case Op::Sxt: ExecuteSxt(); break;
+    case Op::Mtps: ExecuteMtps(); break;
+    case Op::Mfps: ExecuteMfps(); break;
+    case Op::Xor: ExecuteXor(); break;
+    case Op::Sob: ExecuteSob(); break;
+
+    case Op::Mov: case Op::Cmp: case Op::Bit: case Op::Bic: case Op::Bis: case Op::Add:
+    case Op::Sub:
+        ExecuteDoubleOperand(op, false);
+        break;
+    case Op::MovB: ExecuteDoubleOperand(Op::Mov, true); break;
+    case Op::CmpB: ExecuteDoubleOperand(Op::Cmp, true); break;
+    case Op::BitB: ExecuteDoubleOperand(Op::Bit, true); break;
+    case Op::BicB: ExecuteDoubleOperand(Op::Bic, true); break;
+    case Op::BisB: ExecuteDoubleOperand(Op::Bis, true); break;
+    }
+}
+
+void CCpu::ExecuteWait()
+{
+    if (!m_waitReleased && !m_haltTrapRequest) {
+        SetReg(kPC, static_cast<uint16_t>(GetReg(kPC) - 2));  // fetched again by the next step
+        m_ticks += kWaitIdleTicks;
+    }
+}
+
+void CCpu::ExecuteBranch(bool condition)
+{
+    if (condition) {
+        const int offset = static_cast<int8_t>(m_instruction & 0377);
+        SetReg(kPC, static_cast<uint16_t>(GetReg(kPC) + 2 * offset));
+    }
+    m_ticks += kCostBranch;
+}
+
+void CCpu::ExecuteJump(bool isJsr)
+{
+    const unsigned field = m_instruction & 077;
+    if (Mode(field) == 0) throw CExceptionHalt(m_instruction, kWrongAddressing);
+    const uint16_t target = static_cast<uint16_t>(ResolveOperand(field, false).address);
+    if (isJsr) {
+        const int link = (m_instruction >> 6) & 7;
+        Push(GetReg(link));
+        SetReg(link, GetReg(kPC));
+    }
+    SetReg(kPC, target);
+    m_ticks += kCostDestinationRead[Mode(field)];
+}
+
+void CCpu::ExecuteRts()
+{
+    const int link = m_instruction & 7;
+    SetReg(kPC, GetReg(link));
+    SetReg(link, Pop());
+    m_ticks += kCostRts;
+}
+
+void CCpu::ExecuteMark()
+{
+    // As the PDP-11 defines it: drop the nn parameter words, return through R5, restore R5.
+    const uint16_t parameterWords = m_instruction & 077;
+    SetReg(kSP, static_cast<uint16_t>(GetReg(kPC) + 2 * parameterWords));
+    SetReg(kPC, GetReg(5));
+    SetReg(5, Pop());
+    m_ticks += kCostMark;
+}
+
+void CCpu::ExecuteSob()
+{
+    const int reg = (m_instruction >> 6) & 7;
+    const uint16_t count = static_cast<uint16_t>(GetReg(reg) - 1);
+    SetReg(reg, count);
+    if (count != 0) SetReg(kPC, static_cast<uint16_t>(GetReg(kPC) - 2 * (m_instruction & 077)));
+    m_ticks += kCostSob;
+}
+
+void CCpu::ExecuteSwab()
+{
+    const unsigned field = m_instruction & 077;
+    const Operand dst = ResolveOperand(field, false);
+    const uint16_t value = ReadWord(dst);
+    const uint16_t result = static_cast<uint16_t>((value << 8) | (value >> 8));
+    WriteWord(dst, result);
+    SetNZ(result & 0377, 0200);
+    SetFlag(kPswV | kPswC, false);
+    m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
+}
+
+void CCpu::ExecuteSxt()
+{
+    const unsigned field = m_instruction & 077;
+    const Operand dst = ResolveOperand(field, false);
+    const uint16_t value = Flag(kPswN) ? 0177777 : 0;
+    WriteWord(dst, value);
+    SetFlag(kPswZ, ReadBack(dst, false, value) == 0);
+    SetFlag(kPswV, false);
+    m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
+}
+
+void CCpu::ExecuteXor()
+{
+    const unsigned field = m_instruction & 077;
+    const uint16_t source = GetReg((m_instruction >> 6) & 7);
+    const Operand dst = ResolveOperand(field, false);
+    const uint16_t result = source ^ ReadWord(dst);
+    WriteWord(dst, result);
+    SetNZ(result, 0100000);
+    SetFlag(kPswV, false);
+    m_ticks += kCostDestinationRead[Mode(field)] + kCostOperation;
+}
+
+void CCpu::ExecuteMtps()
+{
+    const unsigned field = m_instruction & 077;
+    m_psw = ReadByte(ResolveOperand(field, true));
+    m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
+}
+
+void CCpu::ExecuteMfps()
+{
+    const unsigned field = m_instruction & 077;
+    const Operand dst = ResolveOperand(field, true);
+    const uint8_t status = static_cast<uint8_t>(m_psw);
+    if (dst.isRegister)
+        SetReg(static_cast<int>(dst.address), static_cast<uint16_t>(static_cast<int8_t>(status)));
+    else
+        WriteByte(dst, status);
+    m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
+}
+
+void CCpu::ExecuteSingleOperand(Op op, bool byteMode)
+{
+    const unsigned field = m_instruction & 077;
+    const uint16_t sign = byteMode ? 0200 : 0100000;
+    const uint16_t mask = byteMode ? 0377 : 0177777;
+    const Operand dst = ResolveOperand(field, byteMode);
+    const auto write = [&](uint16_t value) {
+        if (byteMode)
+            WriteByte(dst, static_cast<uint8_t>(value));
+        else
+            WriteWord(dst, value);
+    };
+
+    if (op == Op::Clr) {
+        write(0);
+        m_psw = static_cast<uint16_t>((m_psw & ~(kPswN | kPswV | kPswC)) | kPswZ);
+        m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
+        return;
+    }
+
+    const uint16_t value = byteMode ? ReadByte(dst) : ReadWord(dst);
+    if (op == Op::Tst) {
+        SetNZ(value, sign);
+        SetFlag(kPswV | kPswC, false);
+        m_ticks += kCostSource[Mode(field)] + kCostOperation;
+        return;
+    }
+
+    const bool carry = Flag(kPswC);
+    uint16_t result = value;
+    switch (op) {
+    case Op::Com:
+        result = static_cast<uint16_t>(~value & mask);
+        SetFlag(kPswV, false);
+        SetFlag(kPswC, true);
+        break;
+    case Op::Inc:
+        result = static_cast<uint16_t>((value + 1) & mask);
+        SetFlag(kPswV, value == sign - 1);
+        break;
+    case Op::Dec:
+        result = static_cast<uint16_t>((value - 1) & mask);
+        SetFlag(kPswV, value == sign);
+        break;
+    case Op::Neg:
+        result = static_cast<uint16_t>(-value & mask);
+        SetFlag(kPswV, result == sign);
+        SetFlag(kPswC, result != 0);  // as the PDP-11 defines it
+        break;
+    case Op::Adc:
+        if (carry) result = static_cast<uint16_t>((value + 1) & mask);
+        SetFlag(kPswV, carry && value == sign - 1);
+        SetFlag(kPswC, carry && value == mask);
+        break;
+    case Op::Sbc:
+        if (carry) result = static_cast<uint16_t>((value - 1) & mask);
+        SetFlag(kPswV, carry && value == sign);
+        SetFlag(kPswC, carry && value == 0);
+        break;
+    case Op::Ror:
+        result = static_cast<uint16_t>((value >> 1) | (carry ? sign : 0));
+        SetFlag(kPswC, value & 1);
+        break;
+    case Op::Rol:
+        result = static_cast<uint16_t>(((value << 1) | (carry ? 1 : 0)) & mask);
+        SetFlag(kPswC, value & sign);
+        break;
+    case Op::Asr:
+        result = static_cast<uint16_t>((value >> 1) | (value & sign));
+        SetFlag(kPswC, value & 1);
+        break;
+    case Op::Asl:
+        result = static_cast<uint16_t>((value << 1) & mask);
+        SetFlag(kPswC, value & sign);
+        break;
+    default:
+        break;
+    }
+    // ADC and SBC leave the destination untouched when there is no carry to add.
+    if (!((op == Op::Adc || op == Op::Sbc) && !carry)) write(result);
+    SetNZ(result, sign);
+    if (op == Op::Ror || op == Op::Rol || op == Op::Asr || op == Op::Asl)
+        SetFlag(kPswV, Flag(kPswN) != Flag(kPswC));
+    m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
+}
+
+void CCpu::ExecuteDoubleOperand(Op op, bool byteMode)
+{
+    const unsigned sourceField = (m_instruction >> 6) & 077;
+    const unsigned destinationField = m_instruction & 077;
+    const uint16_t sign = byteMode ? 0200 : 0100000;
+
+    // The source is complete, side effects included, before the destination is addressed.
+    const Operand src = ResolveOperand(sourceField, byteMode);
+    const uint16_t source = byteMode ? ReadByte(src) : ReadWord(src);
+    const Operand dst = ResolveOperand(destinationField, byteMode);
+    const uint32_t sourceCost = kCostSource[Mode(sourceField)] + kCostOperation;
+    const auto write = [&](uint16_t value) {
+        if (byteMode)
+            WriteByte(dst, static_cast<uint8_t>(value));
+        else
+            WriteWord(dst, value);
+    };
+    const auto read = [&]() -> uint16_t { return byteMode ? ReadByte(dst) : ReadWord(dst); };
+
+    switch (op) {
+    case Op::Mov:
+        if (byteMode && dst.isRegister) {
+            // MOVB into a register extends the byte's sign through the whole register.
+            SetReg(static_cast<int>(dst.address), static_cast<uint16_t>(static_cast<int8_t>(source)));
+        } else {
+            write(source);
+        }
+        SetNZ(ReadBack(dst, byteMode, source), sign);
+        SetFlag(kPswV, false);
+        m_ticks += sourceCost + kCostDestinationWrite[Mode(destinationField)];
+        break;
+    case Op::Cmp: {
+        const uint16_t destination = read();
+        const uint16_t result = static_cast<uint16_t>(source - destination);
+        SetNZ(result, sign);
+        SetFlag(kPswV, ((source ^ destination) & (source ^ result)) & sign);
+        SetFlag(kPswC, source < destination);
+        m_ticks += sourceCost + kCostDestinationRead[Mode(destinationField)];
+        break;
+    }
+    case Op::Bit:
+        SetNZ(source & read(), sign);
+        SetFlag(kPswV, false);
+        m_ticks += sourceCost + kCostDestinationRead[Mode(destinationField)];
+        break;
+    case Op::Bic:
+    case Op::Bis: {
+        const uint16_t destination = read();
+        const uint16_t result = static_cast<uint16_t>(op == Op::Bic ? destination & ~source : destination | source);
+        write(result);
+        SetNZ(result, sign);
+        SetFlag(kPswV, false);
+        m_ticks += sourceCost + kCostDestinationWrite[Mode(destinationField)];
+        break;
+    }
+    case Op::Add: {
+        const uint16_t destination = read();
+        const uint32_t sum = uint32_t{destination} + source;
+        const uint16_t result = static_cast<uint16_t>(sum);
+        write(result);
+        SetNZ(result, sign);
+        SetFlag(kPswV, (~(source ^ destination) & (source ^ result)) & 0100000);
+        SetFlag(kPswC, sum > 0177777);
+        m_ticks += sourceCost + kCostDestinationWrite[Mode(destinationField)];
+        break;
+    }
+    case Op::Sub: {
+        const uint16_t destination = read();
+        const uint16_t result = static_cast<uint16_t>(destination - source);
+        write(result);
+        SetNZ(result, sign);
+        SetFlag(kPswV, ((source ^ destination) & (destination ^ result)) & 0100000);
+        SetFlag(kPswC, destination < source);
+        m_ticks += sourceCost + kCostDestinationWrite[Mode(destinationField)];
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace tervane

@@ -1,0 +1,432 @@
+#include "machine/Motherboard.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "common/HostDialogs.h"
+#include "common/Strings.h"
+#include "debugger/InstructionLength.h"
+#include "machine/Exceptions.h"
+#include "machine/MachineArchive.h"
+#include "machine/MachineObserver.h"
+#include "machine/RomModules.h"
+
+namespace tervane {
+
+namespace {
+
+// Register pseudo-addresses map onto the 16 bytes after the address space.
+constexpr uint32_t RegisterImageOffset(uint32_t address)
+{
+    return address - CMotherboard::kRegisterPseudoBase + CMotherboard::kAddressSpaceSize;
+}
+
+}  // namespace
+
+CMotherboard::CMotherboard()
+    : m_image(std::make_unique<uint8_t[]>(kImageSize)), m_cpu(*this, m_image.get() + kAddressSpaceSize)
+{
+}
+
+CMotherboard::~CMotherboard() = default;
+
+// ---------------------------------------------------------------------------------------
+// The memory map
+
+uint16_t CMotherboard::LoadWord(uint16_t address) const
+{
+    const uint16_t even = address & 0xFFFE;
+    return static_cast<uint16_t>(m_image[even] | m_image[even + 1] << 8);
+}
+
+void CMotherboard::StoreWord(uint16_t address, uint16_t value)
+{
+    const uint16_t even = address & 0xFFFE;
+    m_image[even] = static_cast<uint8_t>(value);
+    m_image[even + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint8_t CMotherboard::GetByte(uint32_t address)
+{
+    if (IsRegisterPseudoAddress(address)) return m_image[RegisterImageOffset(address)];
+    const uint16_t local = static_cast<uint16_t>(address);
+    if (local >= kRegistersStart) return static_cast<uint8_t>(ReadRegister(local, true));
+    return m_image[local];
+}
+
+uint16_t CMotherboard::GetWord(uint32_t address)
+{
+    if (IsRegisterPseudoAddress(address)) {
+        const uint32_t offset = RegisterImageOffset(address) & ~1u;
+        return static_cast<uint16_t>(m_image[offset] | m_image[offset + 1] << 8);
+    }
+    const uint16_t local = static_cast<uint16_t>(address & 0xFFFE);
+    if (local >= kRegistersStart) return ReadRegister(local, false);
+    return LoadWord(local);
+}
+
+void CMotherboard::WriteByte(uint32_t address, uint8_t value)
+{
+    if (IsRegisterPseudoAddress(address)) {
+        m_image[RegisterImageOffset(address)] = value;
+        return;
+    }
+    const uint16_t local = static_cast<uint16_t>(address);
+    if (local < kRomStart) {
+        if (local >= kScreenStart) OnScreenWriteByte(local, value);
+        m_image[local] = value;
+        return;
+    }
+    // A byte reaches an even register as a whole word with a zero high byte.
+    WriteAboveRam(local, value);
+}
+
+void CMotherboard::WriteWord(uint32_t address, uint16_t value)
+{
+    if (IsRegisterPseudoAddress(address)) {
+        const uint32_t offset = RegisterImageOffset(address) & ~1u;
+        m_image[offset] = static_cast<uint8_t>(value);
+        m_image[offset + 1] = static_cast<uint8_t>(value >> 8);
+        return;
+    }
+    const uint16_t local = static_cast<uint16_t>(address & 0xFFFE);
+    if (local < kRomStart) {
+        if (local >= kScreenStart) OnScreenWriteWord(local, value);
+        StoreWord(local, value);
+        return;
+    }
+    WriteAboveRam(local, value);
+}
+
+void CMotherboard::WriteAboveRam(uint16_t address, uint16_t value)
+{
+    if (!IsWritableRegister(address)) RefuseWrite(address);
+    WriteRegister(address, value);
+}
+
+void CMotherboard::RefuseWrite(uint16_t address) { throw CExceptionHalt(address, kCantWriteAddress); }
+
+void CMotherboard::OnScreenWriteWord(uint16_t address, uint16_t value)
+{
+    if (m_screen) m_screen->WriteWord(address, value);
+}
+
+void CMotherboard::OnScreenWriteByte(uint16_t address, uint8_t value)
+{
+    if (m_screen) m_screen->WriteByte(address, value);
+}
+
+uint8_t CMotherboard::PeekByte(uint32_t address) const
+{
+    if (IsRegisterPseudoAddress(address)) return m_image[RegisterImageOffset(address)];
+    return m_image[address & 0xFFFF];
+}
+
+uint16_t CMotherboard::PeekWord(uint32_t address) const
+{
+    if (address == kPswPseudoAddress) return m_cpu.GetPSW();
+    if (IsRegisterPseudoAddress(address)) return m_cpu.GetReg(static_cast<int>((address - kRegisterPseudoBase) / 2));
+    return LoadWord(static_cast<uint16_t>(address));
+}
+
+void CMotherboard::PokeByte(uint32_t address, uint8_t value)
+{
+    if (IsRegisterPseudoAddress(address))
+        m_image[RegisterImageOffset(address)] = value;
+    else
+        m_image[address & 0xFFFF] = value;
+}
+
+void CMotherboard::PokeWord(uint32_t address, uint16_t value)
+{
+    if (address == kPswPseudoAddress)
+        m_cpu.SetPSW(value);
+    else if (IsRegisterPseudoAddress(address))
+        m_cpu.SetReg(static_cast<int>((address - kRegisterPseudoBase) / 2), value);
+    else
+        StoreWord(static_cast<uint16_t>(address), value);
+}
+
+void CMotherboard::RefreshScreen()
+{
+    for (uint32_t address = kScreenStart; address < kRomStart; address += 2) WriteWord(address, GetWord(address));
+    WriteWord(kRegScroll, GetWord(kRegScroll));
+}
+
+// ---------------------------------------------------------------------------------------
+// Power and firmware
+
+void CMotherboard::PowerOn(uint16_t startAddress)
+{
+    StoreWord(kRegSystem, static_cast<uint16_t>(((startAddress ? startAddress : m_startAddress) & 0177700) | 0300));
+    LoadRoms();
+    BeginSlice();
+    if (m_speaker) m_speaker->BeginSlice();
+    if (m_covox) m_covox->BeginSlice();
+}
+
+void CMotherboard::Restart(uint16_t startAddress)
+{
+    StoreWord(kRegSystem, static_cast<uint16_t>(((startAddress ? startAddress : m_startAddress) & 0177700) | 0300));
+    m_cpu.SetReg(CCpu::kPC, LoadWord(kRegSystem) & 0177400);
+}
+
+void CMotherboard::Reset()
+{
+    // RAM comes up as alternating words of zeros and ones, with a repeated word every 64
+    // words; written through the bus so the screen sees its part.
+    uint16_t value = 0;
+    uint8_t counter = 0;
+    for (uint32_t address = 0; address < kRomStart; address += 2) {
+        WriteWord(address, value);
+        if (counter == 0300)
+            counter = 0;
+        else
+            value = static_cast<uint16_t>(~value);
+        --counter;
+    }
+
+    m_cpu.SetPSW(CCpu::kPswAfterReset);
+    StoreWord(kRegKeyboardStatus, 0);
+    StoreWord(kRegKeyboardData, 0);
+    StoreWord(kRegScroll, 01330);
+    StoreWord(kRegTimerReload, 0177777);
+    StoreWord(kRegTimerCounter, 0177777);
+    StoreWord(kRegTimerControl, 0177440);
+    StoreWord(kRegParallelPort, 0);
+    m_cpu.SetReg(CCpu::kPC, LoadWord(kRegSystem) & 0177400);
+}
+
+void CMotherboard::LoadRoms()
+{
+    LoadModule(kRomMonitor, &m_image[0100000], kAddressSpaceSize - 0100000);
+    LoadModule(kRomBasic1, &m_image[0120000], kAddressSpaceSize - 0120000);
+    LoadModule(kRomBasic2, &m_image[0140000], kAddressSpaceSize - 0140000);
+    LoadModule(kRomBasic3, &m_image[0160000], kAddressSpaceSize - 0160000);
+}
+
+void CMotherboard::LoadModule(const char* key, uint8_t* destination, size_t capacity)
+{
+    LoadRomModule(m_roms ? m_roms->ModulePath(key) : std::string(), destination, capacity);
+}
+
+void CMotherboard::OnInstruction()
+{
+    if (m_cpu.GetReg(CCpu::kPC) == kTapeRoutineAddress && m_observer) m_observer->OnTapeRequest();
+}
+
+void CMotherboard::RequestKeyboardInterrupt(uint16_t vector)
+{
+    m_pendingKeyboardVector = vector;
+    m_cpu.ReleaseWait();
+}
+
+// ---------------------------------------------------------------------------------------
+// Running
+
+int CMotherboard::Step()
+{
+    uint64_t units = 0;
+    try {
+        if (m_pendingKeyboardVector != 0 && !(LoadWord(kRegKeyboardStatus) & kKeyboardInterruptDisabled) &&
+            !(m_cpu.GetPSW() & CCpu::kPswPriority)) {
+            m_cpu.Interrupt(m_pendingKeyboardVector);
+            m_pendingKeyboardVector = 0;
+        }
+
+        if (m_instructionAddress == m_stopMode) {
+            Break();
+            return 0;
+        }
+        if (m_breakpoints && m_stopMode == kStopNever) {
+            m_breakpoints->WriteWord(kBreakpointPseudoAddress, m_instructionAddress);
+            uint16_t hit = 0;
+            m_breakpoints->ReadWord(kBreakpointPseudoAddress, hit);
+            if (hit != 0) {
+                Break();
+                return 0;
+            }
+        }
+
+        m_cpu.Execute();
+        OnInstruction();
+
+        const uint64_t ticks = m_cpu.GetTicks();
+        units = ticks / kTicksPerSoundUnit;
+        m_cpu.SetTicks(ticks % kTicksPerSoundUnit);
+        for (uint64_t unit = 0; unit < units; ++unit) {
+            if (m_speaker) m_speaker->Tick();
+            if (m_covox) m_covox->Tick();
+            if (Ticks() % kSoundUnitsPerTimerTick == 0) TimerTick();
+            Tick();
+        }
+
+        if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
+
+        m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
+        if (m_stopMode == kStopAfterStep || (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction())))
+            Break();
+        return static_cast<int>(units);
+    } catch (const CExceptionHalt&) {
+        // A fault while entering this trap leaves the step for RunSlice to handle.
+        m_cpu.Interrupt(CCpu::kVectorBusError);
+        return static_cast<int>(units);
+    }
+}
+
+void CMotherboard::RunSlice(int32_t units)
+{
+    const int64_t wanted = int64_t{units} * m_speed / kNormalSpeed;
+    int32_t budget = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::numeric_limits<int32_t>::max()));
+    while (budget > 0) {
+        try {
+            if (m_haltTrapAfterDialog) {
+                m_cpu.Interrupt(CCpu::kVectorBusError);
+                m_haltTrapAfterDialog = false;
+            }
+            const int elapsed = Step();
+            if (!m_running) {
+                if (m_observer) m_observer->OnDebugRefresh();
+                return;
+            }
+            budget -= elapsed;
+        } catch (const CExceptionHalt& fault) {
+            if (!HandleAccessViolation(fault)) return;
+            // A machine that faults on every trap entry still spends its slice.
+            budget -= 1;
+        } catch (...) {
+            HandleInternalError();
+            return;
+        }
+    }
+}
+
+bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
+{
+    if (!m_showAccessViolationDialog) {
+        m_haltTrapAfterDialog = true;
+        return true;
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, LoadString(IDS_ACCESS_VIOLATION), unsigned{fault.Address()},
+                  unsigned{m_instructionAddress}, fault.Message());
+    const AccessViolationAnswer answer = m_dialogs ? m_dialogs->AskAccessViolation(text) : AccessViolationAnswer::Abort;
+    switch (answer) {
+    case AccessViolationAnswer::Abort:
+        Break();
+        return false;
+    case AccessViolationAnswer::Ignore:
+        m_showAccessViolationDialog = false;
+        [[fallthrough]];
+    case AccessViolationAnswer::Retry:
+        m_haltTrapAfterDialog = true;
+        return true;
+    }
+    return false;
+}
+
+void CMotherboard::HandleInternalError()
+{
+    if (m_dialogs) m_dialogs->ShowError(LoadString(IDS_INTERNAL_ERROR));
+    Break();
+}
+
+// ---------------------------------------------------------------------------------------
+// Run control
+
+void CMotherboard::Notify(void (IMachineObserver::*notification)())
+{
+    if (m_observer) (m_observer->*notification)();
+}
+
+void CMotherboard::Run()
+{
+    Notify(&IMachineObserver::OnEmulationStarted);
+    m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
+    m_running = true;
+}
+
+void CMotherboard::StepInto()
+{
+    m_stopMode = kStopAfterStep;
+    Run();
+}
+
+void CMotherboard::RunTo(uint16_t address)
+{
+    m_stopMode = address;
+    Run();
+}
+
+void CMotherboard::StepOut()
+{
+    m_stopMode = kStopOnReturn;
+    m_returnTracker.ResetDepth();
+    Run();
+}
+
+void CMotherboard::StepOver()
+{
+    const uint16_t pc = m_cpu.GetReg(CCpu::kPC);
+    const uint16_t instruction = PeekWord(pc);
+    m_stopMode = IsCallInstruction(instruction) ? static_cast<uint16_t>(pc + GetInstructionLength(instruction))
+                                                : kStopAfterStep;
+    Run();
+}
+
+void CMotherboard::Stop()
+{
+    Notify(&IMachineObserver::OnEmulationStopped);
+    m_stopMode = kStopNever;
+    m_running = false;
+}
+
+void CMotherboard::Break()
+{
+    Notify(&IMachineObserver::OnEmulationStopped);
+    m_stopMode = kStopNever;
+    m_running = false;
+    m_returnTracker.ResetDepth();
+    Notify(&IMachineObserver::OnDebugRefresh);
+}
+
+void CMotherboard::Accelerate()
+{
+    if (CanAccelerate()) m_speed += 2;
+}
+
+void CMotherboard::SlowDown()
+{
+    if (CanSlowDown()) m_speed -= 2;
+}
+
+// ---------------------------------------------------------------------------------------
+// Snapshots
+
+bool CMotherboard::SerializePreview(IMachineArchive& archive, const ScreenPicture& picture)
+{
+    return archive.IsLoading() || archive.SavePreview(picture);
+}
+
+bool CMotherboard::SerializeRegisters(IMachineArchive& archive)
+{
+    uint16_t words[9];
+    for (int n = 0; n < 8; ++n) words[n] = m_cpu.GetReg(n);
+    words[8] = m_cpu.GetPSW();
+    if (!archive.TransferRegisters(words)) return false;
+    if (archive.IsLoading()) {
+        for (int n = 0; n < 8; ++n) m_cpu.SetReg(n, words[n]);
+        m_cpu.SetPSW(words[8]);
+    }
+    return true;
+}
+
+bool CMotherboard::SerializeMemory(IMachineArchive& archive) { return archive.TransferMemory(m_image.get()); }
+
+bool CMotherboard::Serialize(IMachineArchive& archive, const ScreenPicture& picture)
+{
+    return SerializePreview(archive, picture) && SerializeRegisters(archive) && SerializeMemory(archive);
+}
+
+}  // namespace tervane

@@ -1,0 +1,211 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "debugger/ReturnTracker.h"
+#include "machine/Cpu.h"
+#include "machine/Device.h"
+
+namespace tervane {
+
+class IHostDialogs;
+class IMachineArchive;
+class IMachineObserver;
+class IRomLocator;
+struct ScreenPicture;
+
+// The BK0010(01) as one object: the memory image, the processor, the memory map, the
+// device registers, run control for the debugger and the time base that drives the
+// sound channels and the timer. The variants derive from it.
+class CMotherboard : public CDevice {
+public:
+    // Memory layout.
+    static constexpr uint32_t kAddressSpaceSize = 0x10000;
+    static constexpr uint32_t kImageSize = kAddressSpaceSize + 16;  // the address space, then R0..R7
+    static constexpr uint16_t kScreenStart = 040000;
+    static constexpr uint16_t kRomStart = 0100000;
+    static constexpr uint16_t kRegistersStart = 0177660;
+
+    // Pseudo-addresses beyond the 16-bit space.
+    static constexpr uint32_t kRegisterPseudoBase = 0xA0000;      // R0..R7 at + 2n
+    static constexpr uint32_t kRegisterPseudoEnd = 0xA0010;
+    static constexpr uint32_t kPswPseudoAddress = 0xA0010;        // used by the debug panes
+    static constexpr uint32_t kBreakpointPseudoAddress = 0xA0014; // asked of the breakpoint device
+    static constexpr uint32_t RegisterAddress(int n) { return kRegisterPseudoBase + 2u * n; }
+    static constexpr bool IsRegisterPseudoAddress(uint32_t address)
+    {
+        return address - kRegisterPseudoBase < kRegisterPseudoEnd - kRegisterPseudoBase;
+    }
+
+    // Device registers.
+    static constexpr uint16_t kRegKeyboardStatus = 0177660;
+    static constexpr uint16_t kRegKeyboardData = 0177662;
+    static constexpr uint16_t kRegScroll = 0177664;
+    static constexpr uint16_t kRegTimerReload = 0177706;
+    static constexpr uint16_t kRegTimerCounter = 0177710;
+    static constexpr uint16_t kRegTimerControl = 0177712;
+    static constexpr uint16_t kRegParallelPort = 0177714;
+    static constexpr uint16_t kRegSystem = 0177716;
+
+    static constexpr uint16_t kKeyboardInterruptDisabled = 0100;  // bit 6 of 0177660
+    static constexpr uint16_t kKeyReady = 0200;                   // bit 7 of 0177660
+    static constexpr uint16_t kSystemKeyUp = 0100;                // bit 6 of 0177716: no key down
+    static constexpr uint16_t kSystemTapeInput = 040;             // bit 5 of 0177716
+
+    // Time base.
+    static constexpr uint32_t kTicksPerSoundUnit = 75;
+    static constexpr uint32_t kSoundUnitsPerTimerTick = 6;
+    static constexpr uint64_t kTicksPerSecond = 9'922'500;
+
+    // Stop modes of run control (addresses 0..0177777 stop when PC reaches them).
+    static constexpr int32_t kStopNever = -1;
+    static constexpr int32_t kStopAfterStep = -2;
+    static constexpr int32_t kStopOnReturn = -3;
+
+    // Speed factor: 1024 is real time.
+    static constexpr int32_t kNormalSpeed = 1024;
+    static constexpr int32_t kMaxSpeed = 0x80000;
+    static constexpr int32_t kMinSpeed = 2;
+
+    static constexpr uint16_t kTapeRoutineAddress = 0116076;
+
+    CMotherboard();
+    ~CMotherboard() override;
+    CMotherboard(const CMotherboard&) = delete;
+    CMotherboard& operator=(const CMotherboard&) = delete;
+
+    // CDevice
+    void Reset() override;
+    void ReadByte(uint32_t address, uint8_t& value) override { value = GetByte(address); }
+    void ReadWord(uint32_t address, uint16_t& value) override { value = GetWord(address); }
+    void WriteByte(uint32_t address, uint8_t value) override;
+    void WriteWord(uint32_t address, uint16_t value) override;
+
+    virtual void LoadRoms();
+    virtual bool SerializeRegisters(IMachineArchive& archive);
+    virtual bool SerializeMemory(IMachineArchive& archive);
+    virtual bool SerializePreview(IMachineArchive& archive, const ScreenPicture& picture);
+    virtual uint8_t GetByte(uint32_t address);
+    virtual uint16_t GetWord(uint32_t address);
+    virtual bool IsWritableRegister(uint16_t address) const;
+    // Stores a processor write into a device register through its mask, with its side effects.
+    virtual void WriteRegister(uint16_t address, uint16_t value);
+    virtual uint16_t ReadRegister(uint16_t address, bool byteAccess);
+    virtual void OnScreenWriteWord(uint16_t address, uint16_t value);
+    virtual void OnScreenWriteByte(uint16_t address, uint8_t value);
+    virtual void OnInstruction();
+    virtual int GetType() const { return 1; }
+    virtual bool Serialize(IMachineArchive& archive, const ScreenPicture& picture);
+
+    // Attachments (none owned).
+    void AttachScreen(CDevice* screen) { m_screen = screen; }
+    void AttachSpeaker(CDevice* speaker) { m_speaker = speaker; }
+    void AttachCovox(CDevice* covox) { m_covox = covox; }
+    void AttachBreakpoints(CDevice* breakpoints) { m_breakpoints = breakpoints; }
+    void AttachObserver(IMachineObserver* observer) { m_observer = observer; }
+    void AttachDialogs(IHostDialogs* dialogs) { m_dialogs = dialogs; }
+    void AttachRomLocator(const IRomLocator* roms) { m_roms = roms; }
+    CDevice* Breakpoints() const { return m_breakpoints; }
+
+    // Power and time.
+    void PowerOn(uint16_t startAddress);
+    void Restart(uint16_t startAddress);
+    void RunSlice(int32_t units);
+    int Step();
+    void TimerTick();
+    void Interrupt(uint16_t vector) { m_cpu.Interrupt(vector); }
+    void RequestKeyboardInterrupt(uint16_t vector);
+    void RequestHaltTrap() { m_cpu.RequestHaltTrap(); }
+
+    // Run control.
+    void Run();
+    void StepInto();
+    void RunTo(uint16_t address);
+    void StepOut();
+    void StepOver();
+    void Stop();
+    void Break();
+    bool IsRunning() const { return m_running; }
+    int32_t GetStopMode() const { return m_stopMode; }
+    uint16_t GetInstructionAddress() const { return m_instructionAddress; }
+    CReturnTracker& ReturnTracker() { return m_returnTracker; }
+
+    // Speed.
+    void Accelerate();
+    void SlowDown();
+    void ResetSpeed() { m_speed = kNormalSpeed; }
+    bool CanAccelerate() const { return m_speed < kMaxSpeed; }
+    bool CanSlowDown() const { return m_speed > kMinSpeed; }
+    int32_t GetSpeedFactor() const { return m_speed; }
+    void SetSpeedFactor(int32_t factor) { m_speed = factor; }
+    double GetSpeed() const { return m_speed / double(kNormalSpeed); }
+
+    void SetShowAccessViolationDialog(bool show) { m_showAccessViolationDialog = show; }
+    bool ShowsAccessViolationDialog() const { return m_showAccessViolationDialog; }
+    void SetStartAddress(uint16_t address) { m_startAddress = address; }
+    uint16_t GetStartAddress() const { return m_startAddress; }
+
+    // Side-effect-free access to the image, registers included (and the PSW at its
+    // pseudo-address); used by the keyboard, the tape handler and the debugger.
+    uint8_t PeekByte(uint32_t address) const;
+    uint16_t PeekWord(uint32_t address) const;
+    void PokeByte(uint32_t address, uint8_t value);
+    void PokeWord(uint32_t address, uint16_t value);
+    // Redraws the screen from video memory and the scroll register.
+    void RefreshScreen();
+
+    CCpu& Cpu() { return m_cpu; }
+    const CCpu& Cpu() const { return m_cpu; }
+    uint16_t GetPSW() const { return m_cpu.GetPSW(); }
+    void SetPSW(uint16_t psw) { m_cpu.SetPSW(psw); }
+    uint16_t PendingKeyboardVector() const { return m_pendingKeyboardVector; }
+    void SetPendingKeyboardVector(uint16_t vector) { m_pendingKeyboardVector = vector; }
+    bool IsHaltTrapAfterDialog() const { return m_haltTrapAfterDialog; }
+
+    // The timer's prescaler is one value shared by every machine of the process.
+    static int32_t TimerPrescaler() { return s_timerPrescaler; }
+    static void SetTimerPrescaler(int32_t value) { s_timerPrescaler = value; }
+
+protected:
+    uint8_t* Image() { return m_image.get(); }
+    const uint8_t* Image() const { return m_image.get(); }
+    // Loads one firmware module named in the configuration into destination.
+    void LoadModule(const char* key, uint8_t* destination, size_t capacity);
+    // A write above the RAM: a writable register takes it, anything else is refused.
+    void WriteAboveRam(uint16_t address, uint16_t value);
+    [[noreturn]] static void RefuseWrite(uint16_t address);
+    void StoreWord(uint16_t address, uint16_t value);
+    uint16_t LoadWord(uint16_t address) const;
+
+private:
+    void Notify(void (IMachineObserver::*notification)());
+    // Puts a fault that escaped the step to the user; false when the run is to end.
+    bool HandleAccessViolation(const class CExceptionHalt& fault);
+    void HandleInternalError();
+
+    std::unique_ptr<uint8_t[]> m_image;
+    CCpu m_cpu;
+
+    CDevice* m_screen = nullptr;
+    CDevice* m_speaker = nullptr;
+    CDevice* m_covox = nullptr;
+    CDevice* m_breakpoints = nullptr;
+    IMachineObserver* m_observer = nullptr;
+    IHostDialogs* m_dialogs = nullptr;
+    const IRomLocator* m_roms = nullptr;
+
+    bool m_running = false;
+    bool m_haltTrapAfterDialog = false;
+    bool m_showAccessViolationDialog = true;
+    int32_t m_speed = kNormalSpeed;
+    uint16_t m_startAddress = kRomStart;
+    uint16_t m_pendingKeyboardVector = 0;
+    uint16_t m_instructionAddress = 0;
+    int32_t m_stopMode = kStopNever;
+    CReturnTracker m_returnTracker;
+
+    static int32_t s_timerPrescaler;
+};
+
+}  // namespace tervane
