@@ -1,0 +1,157 @@
+#include "app/EmulatorSession.h"
+
+#include <cstdio>
+
+#include "app/ProgramDirectory.h"
+#include "common/HostDialogs.h"
+#include "machine/Exceptions.h"
+#include "machine/MachineFactory.h"
+
+namespace tervane {
+
+namespace {
+
+// "CPU speed" times 1024, truncated, kept within the machine's speed range (a value the
+// file gives as nan, inf or beyond the range cannot be converted as it stands).
+int32_t InitialSpeedFactor(float speed)
+{
+    const double factor = double(speed) * CMotherboard::kNormalSpeed;
+    if (!(factor >= CMotherboard::kMinSpeed)) return factor > 0 ? CMotherboard::kNormalSpeed : CMotherboard::kMinSpeed;
+    return factor > CMotherboard::kMaxSpeed ? CMotherboard::kMaxSpeed : static_cast<int32_t>(factor);
+}
+
+}  // namespace
+
+CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& dialogs)
+    : m_programDirectory(std::move(programDirectory)),
+      m_dialogs(dialogs),
+      m_configuration(m_programDirectory + kConfigurationFileName),
+      m_settings(LoadSettings(m_configuration, m_programDirectory)),
+      m_roms(m_configuration, m_programDirectory)
+{
+    m_keyboard.SetEmulateBkKeyboard(m_settings.emulateBkKeyboard);
+    m_keyboard.SetJoystickEnabled(m_settings.joystickEnabled);
+    m_screen.SetColorMode(m_settings.colorMode);
+    m_screen.SetAdaptiveBW(m_settings.adaptBlackWhite);
+    m_screen.SetPreserveMode(m_settings.preserveCurrentMode);
+}
+
+CEmulatorSession::~CEmulatorSession()
+{
+    m_script.SetMachine(nullptr);
+    if (m_machine) m_machine->Stop();
+}
+
+bool CEmulatorSession::BuildMachine(int type)
+{
+    if (m_machine) {
+        m_machine->Stop();
+        m_script.SetMachine(nullptr);
+        m_machine.reset();
+    }
+    std::unique_ptr<CMotherboard> machine = CreateMotherboard(type);
+    if (!machine) return false;
+
+    machine->AttachObserver(this);
+    machine->AttachDialogs(&m_dialogs);
+    machine->AttachRomLocator(&m_roms);
+    machine->AttachScreen(&m_screen);
+    // The speaker and covox channels attach here once the sound channels exist.
+    try {
+        machine->PowerOn(kPowerOnAddress);
+    } catch (const CExceptionFile& error) {
+        m_dialogs.ShowError(error.Message() + "\n\nThe BK firmware images go in the folder " + m_programDirectory +
+                            "roms/ under the names that tervane.ini gives in its section \"Rom modules\".");
+        return false;
+    }
+    machine->SetSpeedFactor(InitialSpeedFactor(m_settings.cpuSpeed));
+    // The sound channels learn the slice length here once they exist.
+    m_machine = std::move(machine);
+    if (m_settings.pauseAfterStart)
+        m_machine->Break();
+    else
+        m_machine->Run();
+    m_machine->SetShowAccessViolationDialog(m_settings.showAccessViolationDialog);
+    // The debug views and the tape control bar take the new machine here once they exist.
+    m_script.SetMachine(m_machine.get());
+    return true;
+}
+
+int32_t CEmulatorSession::SliceUnits() const
+{
+    // At least one unit, so that a slice rate beyond one a unit still moves the machine.
+    const uint32_t units = static_cast<uint32_t>(kSliceBase * 50) / static_cast<uint32_t>(m_settings.cpuSetsPerSecond);
+    return static_cast<int32_t>(units == 0 ? 1 : units);
+}
+
+uint64_t CEmulatorSession::EmulatedMilliseconds() const
+{
+    return m_sliceCount * 1000 / static_cast<uint64_t>(m_settings.cpuSetsPerSecond);
+}
+
+void CEmulatorSession::UseEmulatedClock()
+{
+    m_script.SetClock([this] { return static_cast<uint32_t>(EmulatedMilliseconds()); });
+    m_screen.SetClock([this] { return EmulatedMilliseconds(); });
+}
+
+void CEmulatorSession::RunSlice(bool drawFrame)
+{
+    // The speaker and covox channels begin their slice here once the sound channels exist.
+    if (drawFrame) m_screen.DrawFrame();
+    if (m_machine && m_machine->IsRunning()) m_machine->RunSlice(SliceUnits());
+    m_script.Step();
+    // The slice's sound block (tape playback, speaker with the tape input, tape recording,
+    // covox) and its hand-over to the sound output come with the tape signal and sound.
+    UpdatePerformanceLine();
+}
+
+void CEmulatorSession::UpdatePerformanceLine()
+{
+    // MClock counts 50 slices as a second whatever the slice rate.
+    if (m_performanceSlices >= 50) {
+        ++m_mclockSeconds;
+        m_performanceSlices = 0;
+    }
+    if (m_settings.showPerformance) {
+        char text[128];
+        std::snprintf(text, sizeof text, "MClock %i sec., CPU speed %9.6f, FPS %i", m_mclockSeconds,
+                      m_machine ? m_machine->GetSpeed() : 1.0, m_screen.GetFps());
+        m_performanceText = text;
+    } else {
+        m_performanceText.clear();
+    }
+    ++m_performanceSlices;
+    ++m_sliceCount;
+}
+
+void CEmulatorSession::RunCpu()
+{
+    if (!m_machine) return;
+    m_machine->Stop();
+    m_machine->Restart(m_settings.cpuStartAddress);
+    m_machine->Run();
+}
+
+void CEmulatorSession::BreakOrContinue()
+{
+    if (!m_machine) return;
+    if (m_machine->IsRunning())
+        m_machine->Break();
+    else
+        m_machine->Run();
+}
+
+void CEmulatorSession::SetColorMode(bool color)
+{
+    m_settings.colorMode = color;
+    m_screen.SetColorMode(color);
+    if (m_machine) m_machine->RefreshScreen();
+}
+
+void CEmulatorSession::OnTapeRequest()
+{
+    // The monitor's tape routine runs on its own until emulated tape operations exist.
+}
+
+}  // namespace tervane

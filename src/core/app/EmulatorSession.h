@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/IniFile.h"
+#include "app/Keyboard.h"
+#include "app/RomModuleLocator.h"
+#include "app/Settings.h"
+#include "files/Script.h"
+#include "machine/MachineObserver.h"
+#include "machine/Motherboard.h"
+#include "video/Screen.h"
+
+namespace tervane {
+
+class IHostDialogs;
+
+// The emulator as its front-ends see it: it owns the machine, the screen, the keyboard
+// state, the script runner and the settings, builds machines, and runs one slice of
+// emulation at a time. The desktop program and the headless runner are shells around it.
+class CEmulatorSession : public IMachineObserver {
+public:
+    // Sound units per slice at 50 slices a second (3 × 44100 / 50).
+    static constexpr int32_t kSliceBase = 2646;
+    static constexpr uint16_t kPowerOnAddress = 0100000;
+
+    // Reads the configuration file of the program directory once.
+    CEmulatorSession(std::string programDirectory, IHostDialogs& dialogs);
+    ~CEmulatorSession() override;
+    CEmulatorSession(const CEmulatorSession&) = delete;
+    CEmulatorSession& operator=(const CEmulatorSession&) = delete;
+
+    const std::string& ProgramDirectory() const { return m_programDirectory; }
+    Settings& GetSettings() { return m_settings; }
+    const Settings& GetSettings() const { return m_settings; }
+
+    // Replaces the machine with a new one of the variant (1..4) and powers it on. False when
+    // the variant does not exist or its firmware could not be loaded; in the second case
+    // the user is told which file is missing and no machine is left to run.
+    bool BuildMachine(int type);
+    CMotherboard* Machine() const { return m_machine.get(); }
+
+    CScreen& Screen() { return m_screen; }
+    CKeyboard& Keyboard() { return m_keyboard; }
+    CScript& Script() { return m_script; }
+
+    // One slice of emulation. The frame is composed only when a front-end shows it.
+    void RunSlice(bool drawFrame);
+    // Sound units the machine runs in one slice at normal speed.
+    int32_t SliceUnits() const;
+    uint64_t SliceCount() const { return m_sliceCount; }
+    // Emulated time since the session started, by slices run.
+    uint64_t EmulatedMilliseconds() const;
+    // Times the script runner and the frame counter by emulated time instead of the
+    // host's clock, for runs that are not paced at real speed.
+    void UseEmulatedClock();
+
+    // "Run CPU": restart the machine at the start address without a reset.
+    void RunCpu();
+    // "Break" / "Continue".
+    void BreakOrContinue();
+    // Colour or black-and-white picture, redrawn from video memory at once.
+    void SetColorMode(bool color);
+
+    // The status bar's performance line, empty while it is switched off.
+    const std::string& PerformanceText() const { return m_performanceText; }
+
+    // IMachineObserver
+    void OnTapeRequest() override;
+    void OnEmulationStarted() override {}
+    void OnEmulationStopped() override {}
+    void OnDebugRefresh() override {}
+
+private:
+    void UpdatePerformanceLine();
+
+    std::string m_programDirectory;
+    IHostDialogs& m_dialogs;
+    CIniFile m_configuration;
+    Settings m_settings;
+    CRomModuleLocator m_roms;
+
+    std::unique_ptr<CMotherboard> m_machine;
+    CScreen m_screen;
+    CKeyboard m_keyboard;
+    CScript m_script;
+
+    uint64_t m_sliceCount = 0;
+    int32_t m_performanceSlices = 0;  // slices towards the next MClock second
+    int32_t m_mclockSeconds = 0;
+    std::string m_performanceText;
+};
+
+}  // namespace tervane

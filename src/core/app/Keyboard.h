@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tervane {
+
+class CMotherboard;
+
+// Keyboard interrupt vectors of the BK: an ordinary key, and a key pressed with AR2
+// (the PC's Ctrl).
+inline constexpr uint16_t kKeyboardVector = 060;
+inline constexpr uint16_t kKeyboardControlVector = 0274;
+
+// Presses a key of the BK the way its keyboard does: the code is ready in 0177660, its low
+// seven bits are in 0177662, the key is down in 0177716, and the interrupt is requested.
+void PressMachineKey(CMotherboard& board, int code, uint16_t vector);
+
+// Marks no key as down in 0177716.
+void ReleaseMachineKey(CMotherboard& board);
+
+// The BK's code for a PC key (a Windows virtual-key code), with Shift held or not and
+// with the extended-key flag; only the low seven bits reach the machine.
+int TranslateVirtualKey(int virtualKey, bool shift, bool extended);
+
+// The PC keyboard as the BK's keyboard and joystick. Key presses become key codes of the
+// machine; keypad keys (Num Lock off) can act as the joystick on the parallel port; Pause
+// is the STOP key.
+class CKeyboard {
+public:
+    // With "Emulate BK Keyboard" on, a held key gives one code and the PC's auto-repeat is
+    // ignored until the key is released.
+    void SetEmulateBkKeyboard(bool on) { m_emulateBkKeyboard = on; }
+    bool EmulatesBkKeyboard() const { return m_emulateBkKeyboard; }
+    void SetJoystickEnabled(bool on) { m_joystickEnabled = on; }
+    bool IsJoystickEnabled() const { return m_joystickEnabled; }
+
+    bool IsControlHeld() const { return m_controlHeld; }
+    bool IsShiftHeld() const { return m_shiftHeld; }
+    bool IsKeyHeld() const { return m_keyHeld; }
+
+    void KeyDown(CMotherboard& board, int virtualKey, bool extended);
+    void KeyUp(CMotherboard& board, int virtualKey, bool extended);
+
+private:
+    bool m_emulateBkKeyboard = true;
+    bool m_joystickEnabled = true;
+    bool m_controlHeld = false;
+    bool m_shiftHeld = false;
+    bool m_keyHeld = false;
+};
+
+}  // namespace tervane

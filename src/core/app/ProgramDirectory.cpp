@@ -1,0 +1,118 @@
+#include "app/ProgramDirectory.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/IniFile.h"
+
+namespace tervane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folders that the default configuration file names, plus the firmware and disk images.
+constexpr const char* kDefaultFolders[] = {"bin",     "tools", "memory", "usersaves",
+                                           "tapes",   "scripts", "roms", "Img"};
+
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string HomeDirectory()
+{
+    std::string home = EnvironmentValue("HOME");
+    if (home.empty()) {
+        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) home = user->pw_dir;
+    }
+    return home;
+}
+
+bool HoldsConfigurationFile(const std::string& directory)
+{
+    std::error_code error;
+    return fs::is_regular_file(fs::path(directory) / kConfigurationFileName, error);
+}
+
+// A first start in the per-user folder: lay out what a copy of the program ships with.
+// Failures are left to show later as missing files; the program still runs on defaults.
+void PrepareUserDirectory(const std::string& directory)
+{
+    std::error_code error;
+    fs::create_directories(directory, error);
+    for (const char* folder : kDefaultFolders) fs::create_directories(fs::path(directory) / folder, error);
+    WriteFileReplacing(directory + kConfigurationFileName, DefaultConfigurationText());
+}
+
+}  // namespace
+
+std::string ToForwardSlashes(std::string_view path)
+{
+    std::string result(path);
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
+}
+
+std::string WithOneTrailingSlash(std::string_view directory)
+{
+    const size_t last = directory.find_last_not_of('/');
+    std::string result(directory.substr(0, last == std::string_view::npos ? 0 : last + 1));
+    result += '/';
+    return result;
+}
+
+std::string DirectoryOfPath(std::string_view path)
+{
+    const std::string slashed = ToForwardSlashes(path);
+    const size_t separator = slashed.rfind('/');
+    if (separator == std::string::npos) return {};
+    return WithOneTrailingSlash(std::string_view(slashed).substr(0, separator + 1));
+}
+
+std::string FindProgramDirectory(const ProgramDirectoryEnvironment& environment)
+{
+    if (!environment.tervaneHome.empty()) {
+        std::error_code error;
+        const fs::path home = fs::absolute(environment.tervaneHome, error);
+        return WithOneTrailingSlash(error ? environment.tervaneHome : home.string());
+    }
+    if (!environment.executableDirectory.empty() && HoldsConfigurationFile(environment.executableDirectory)) {
+        return WithOneTrailingSlash(environment.executableDirectory);
+    }
+
+    // A relative $XDG_DATA_HOME is invalid and ignored, as the XDG base directories say.
+    std::string dataHome;
+    if (fs::path(environment.xdgDataHome).is_absolute()) {
+        dataHome = environment.xdgDataHome;
+    } else if (!environment.home.empty()) {
+        dataHome = WithOneTrailingSlash(environment.home) + ".local/share";
+    }
+    if (dataHome.empty()) {
+        // No home to keep a per-user copy in: run from the executable's folder.
+        return WithOneTrailingSlash(environment.executableDirectory.empty() ? "."
+                                                                            : environment.executableDirectory);
+    }
+    const std::string directory = WithOneTrailingSlash(dataHome) + "tervane/";
+    if (!HoldsConfigurationFile(directory)) PrepareUserDirectory(directory);
+    return directory;
+}
+
+std::string FindProgramDirectory()
+{
+    ProgramDirectoryEnvironment environment;
+    environment.tervaneHome = EnvironmentValue("TERVANE_HOME");
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (!error) environment.executableDirectory = executable.parent_path().string();
+    environment.xdgDataHome = EnvironmentValue("XDG_DATA_HOME");
+    environment.home = HomeDirectory();
+    return FindProgramDirectory(environment);
+}
+
+}  // namespace tervane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tervane {
+
+// The configuration file's name in the program directory.
+inline constexpr const char* kConfigurationFileName = "tervane.ini";
+
+// The text of the default configuration file, built into the program.
+std::string_view DefaultConfigurationText();
+
+// Paths in configuration values and scripts may use '\' as the separator, as files written
+// for the Windows program do; Tervane treats it as '/'.
+std::string ToForwardSlashes(std::string_view path);
+
+// The directory with its trailing separators folded into exactly one '/'.
+std::string WithOneTrailingSlash(std::string_view directory);
+
+// The directory part of a path with exactly one trailing '/'; empty when the path has none.
+std::string DirectoryOfPath(std::string_view path);
+
+// Where the program directory may be; an empty text is an unset value.
+struct ProgramDirectoryEnvironment {
+    std::string tervaneHome;          // $TERVANE_HOME
+    std::string executableDirectory;  // the folder of the running program
+    std::string xdgDataHome;          // $XDG_DATA_HOME
+    std::string home;                 // the user's home folder
+};
+
+// The program directory, ending in one '/': $TERVANE_HOME when set; else the executable's
+// folder when it holds the configuration file (a portable copy); else the per-user folder
+// $XDG_DATA_HOME/tervane/ ($HOME/.local/share/tervane/ by default), given the default
+// configuration file and folders when it has no configuration file yet.
+std::string FindProgramDirectory(const ProgramDirectoryEnvironment& environment);
+
+// The same for the running program and the real environment.
+std::string FindProgramDirectory();
+
+}  // namespace tervane

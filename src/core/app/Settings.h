@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tervane {
+
+class CIniFile;
+
+// Sections of the configuration file.
+inline constexpr const char* kSectionOptions = "Options";
+inline constexpr const char* kSectionDirectories = "Directories";
+inline constexpr const char* kSectionRomModules = "Rom modules";
+inline constexpr const char* kSectionDrives = "Drives";
+
+// Keys of the "Drives" section, drives A: to D:.
+inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
+
+// The start-up settings of the "Directories" and "Options" sections, with their built-in
+// values where the file has no key. Menu toggles change the running program's copies only;
+// none of these is written back.
+struct Settings {
+    static constexpr int32_t kDefaultSetsPerSecond = 50;
+
+    // "Directories": folders under the program directory, each ending in one '/'.
+    std::string programDirectory;  // program files (.bin)
+    std::string toolsDirectory;
+    std::string memoryDirectory;  // memory states (.msf)
+    std::string userSavesDirectory;
+    std::string tapesDirectory;
+    std::string scriptsDirectory;
+    bool useSavesDirectoryAsDefault = false;
+
+    // "Options".
+    bool speakerEnabled = true;
+    bool covoxEnabled = true;
+    bool emulateBkKeyboard = true;
+    bool joystickEnabled = true;
+    bool colorMode = true;
+    bool adaptBlackWhite = false;
+    bool preserveCurrentMode = false;  // "SCDM"
+    bool fullScreenAtStart = false;
+    bool preserveModeCommandEnabled = false;
+    bool emulateTapeLoad = false;
+    bool emulateTapeSave = false;
+    bool tapeAutoStartDetection = true;
+    bool tapeAutoEndDetection = true;
+    bool pauseAfterStart = false;
+    uint16_t cpuStartAddress = 0;  // 0: the machine variant's own
+    float cpuSpeed = 1.0f;
+    int32_t cpuSetsPerSecond = kDefaultSetsPerSecond;
+    bool showPerformance = true;
+    bool showAccessViolationDialog = true;
+    bool showRegistersAndMemoryDump = false;
+    bool showDebugWindow = false;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// The built-in settings for a program directory (ending in '/').
+Settings DefaultSettings(const std::string& programDirectory);
+
+// The settings from the configuration file: a key that is present replaces the built-in
+// value, a missing one keeps it.
+Settings LoadSettings(const CIniFile& file, const std::string& programDirectory);
+
+}  // namespace tervane

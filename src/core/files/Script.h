@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tervane {
+
+class CMotherboard;
+
+// The script runner: types the text of a script file (".bkscript", code page 1251) into
+// the BK's keyboard, one key per step and only when the machine has read the previous
+// one. Every line ends with the BK's Enter (012); "|" is not typed but pauses for a
+// second; Cyrillic letters go as KOI8-R codes, with RUS and LAT typed to switch the BK's
+// keyboard between alphabets.
+class CScript {
+public:
+    // Milliseconds of some monotonic clock; differences are taken modulo 2^32.
+    using Clock = std::function<uint32_t()>;
+
+    // Seconds to wait after the start and after each pause character.
+    static constexpr double kDelay = 1.0;
+
+    // The steady clock's milliseconds.
+    static uint32_t SteadyMilliseconds();
+
+    explicit CScript(Clock clock = SteadyMilliseconds);
+    ~CScript();
+    CScript(const CScript&) = delete;
+    CScript& operator=(const CScript&) = delete;
+
+    // The machine typed into; not owned, may be null.
+    void SetMachine(CMotherboard* machine) { m_machine = machine; }
+    // Typing goes by this clock; the headless runner gives it the emulated time.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Ends a running script and starts the script file at path ('\' is taken as '/'); the
+    // file is opened by the next Step. An empty path only ends the running script.
+    void Start(const std::string& path);
+    // The same for a text that is no file: typed as a script file with this content.
+    void StartText(std::string text);
+    void Stop() { Start(std::string()); }
+
+    // One step of typing, once per emulation slice; true while a script runs.
+    bool Step();
+    bool IsRunning() const { return !m_path.empty() || m_text.has_value(); }
+    // Whether the runner has switched the BK's keyboard to Cyrillic; kept across scripts.
+    bool IsRussianMode() const { return m_russianMode; }
+
+private:
+    // Opens the script; false when it cannot be read (the script then ends).
+    bool Open();
+    // Reads the next line of the script with the line feed; false at the end.
+    bool ReadLine();
+    void Type(uint8_t character);
+    bool HasDelayPassed() const;
+
+    CMotherboard* m_machine = nullptr;
+    Clock m_clock;
+    std::string m_path;
+    std::optional<std::string> m_text;
+    std::unique_ptr<std::istream> m_input;
+    std::string m_line;
+    size_t m_position = 0;
+    uint32_t m_mark = 0;
+    bool m_russianMode = false;
+};
+
+}  // namespace tervane

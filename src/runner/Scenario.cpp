@@ -1,0 +1,138 @@
+#include "runner/Scenario.h"
+
+#include <charconv>
+
+namespace tervane {
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    ScenarioStep::Kind kind;
+    bool takesArgument;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--home", ScenarioStep::Kind::Home, true},
+    {"--config", ScenarioStep::Kind::Config, true},
+    {"--run", ScenarioStep::Kind::Run, true},
+    {"--type", ScenarioStep::Kind::Type, true},
+    {"--key", ScenarioStep::Kind::Key, true},
+    {"--stop-key", ScenarioStep::Kind::StopKey, false},
+    {"--load-bin", ScenarioStep::Kind::LoadBin, true},
+    {"--color", ScenarioStep::Kind::Color, false},
+    {"--bw", ScenarioStep::Kind::BlackWhite, false},
+    {"--screenshot", ScenarioStep::Kind::Screenshot, true},
+    {"--expect-screen", ScenarioStep::Kind::ExpectScreen, true},
+    {"--bench", ScenarioStep::Kind::Bench, false},
+    {"--realtime", ScenarioStep::Kind::Realtime, false},
+};
+
+bool ParseNumber(std::string_view text, int base, long long& value)
+{
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// "3s", "500ms" or "120f" (slices).
+bool ParseDuration(std::string_view text, ScenarioStep& step)
+{
+    long long factor = 0;
+    if (text.size() > 2 && text.substr(text.size() - 2) == "ms") {
+        factor = 1;
+        text.remove_suffix(2);
+    } else if (!text.empty() && text.back() == 's') {
+        factor = 1000;
+        text.remove_suffix(1);
+    } else if (!text.empty() && text.back() == 'f') {
+        step.inSlices = true;
+        factor = 1;
+        text.remove_suffix(1);
+    } else {
+        return false;
+    }
+    long long value = 0;
+    if (!ParseNumber(text, 10, value) || value < 0 || value > 1'000'000'000) return false;
+    step.number = value * factor;
+    return true;
+}
+
+}  // namespace
+
+Scenario ParseScenario(const std::vector<std::string>& arguments, std::string& error)
+{
+    Scenario scenario;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            scenario.help = true;
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : kOptions)
+            if (option == candidate.name) spec = &candidate;
+        if (!spec) {
+            error = "unknown option '" + option + "' (see --help)";
+            return {};
+        }
+        ScenarioStep step{spec->kind, {}};
+        if (spec->takesArgument) {
+            if (i + 1 == arguments.size()) {
+                error = option + " needs an argument";
+                return {};
+            }
+            step.text = arguments[++i];
+        }
+        switch (step.kind) {
+        case ScenarioStep::Kind::Config:
+            if (!ParseNumber(step.text, 10, step.number) || step.number < 1 || step.number > 4) {
+                error = "--config takes a machine variant from 1 to 4, not '" + step.text + "'";
+                return {};
+            }
+            break;
+        case ScenarioStep::Kind::Run:
+            if (!ParseDuration(step.text, step)) {
+                error = "--run takes a time such as 3s, 500ms or 100f, not '" + step.text + "'";
+                return {};
+            }
+            break;
+        case ScenarioStep::Kind::Key:
+            if (!ParseNumber(step.text, 8, step.number) || step.number < 0 || step.number > 0177) {
+                error = "--key takes an octal key code from 0 to 177, not '" + step.text + "'";
+                return {};
+            }
+            break;
+        default:
+            break;
+        }
+        scenario.steps.push_back(std::move(step));
+    }
+    return scenario;
+}
+
+const char* ScenarioHelpText()
+{
+    return "Usage: tervane-run [OPTION]...\n"
+           "Runs a BK0010(01) scenario without a window. Options run in the order given.\n"
+           "\n"
+           "  --home DIR            program directory (tervane.ini, roms/); before any other step\n"
+           "  --config N            build machine variant N (1 BASIC, 2 FOCAL, 3 extended 32K,\n"
+           "                        4 FDD); variant 1 is built when a step first needs a machine\n"
+           "  --run T               run for emulated time T: 3s, 500ms, or N slices as Nf\n"
+           "  --type TEXT           type TEXT as a script does (\\n \\t \\\\ \\NNN escapes; UTF-8\n"
+           "                        Cyrillic is typed in RUS mode); returns once all is typed\n"
+           "  --key CODE            press and release one BK key code (octal)\n"
+           "  --stop-key            press STOP\n"
+           "  --load-bin FILE       copy a program file into memory at its own address\n"
+           "  --color, --bw         colour or black-and-white picture\n"
+           "  --screenshot FILE     save the picture as a 512 x 256 PNG\n"
+           "  --expect-screen FILE  compare the picture with a PNG (magenta matches anything)\n"
+           "  --bench               at the end, print emulated seconds, host seconds and ratio\n"
+           "  --realtime            run at real speed (otherwise as fast as possible)\n"
+           "  --help                show this text\n"
+           "\n"
+           "Exit status: 0 all went well, 1 an expectation failed, 2 bad usage or unreadable file.\n";
+}
+
+}  // namespace tervane

@@ -1,0 +1,188 @@
+#include "runner/ScenarioRunner.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "app/EmulatorSession.h"
+#include "app/Keyboard.h"
+#include "app/ProgramDirectory.h"
+#include "files/ProgramFile.h"
+#include "runner/TypedText.h"
+#include "video/Picture.h"
+#include "video/PngImage.h"
+
+namespace tervane {
+
+namespace {
+
+// Typing or a key press the machine never takes ends the run instead of hanging it.
+constexpr uint64_t kInputTimeLimitMs = 10 * 60 * 1000;
+
+int Fail(int status, const std::string& message)
+{
+    std::fprintf(stderr, "tervane-run: %s\n", message.c_str());
+    return status;
+}
+
+}  // namespace
+
+CScenarioRunner::CScenarioRunner() = default;
+CScenarioRunner::~CScenarioRunner() = default;
+
+AccessViolationAnswer CScenarioRunner::AskAccessViolation(const std::string& text)
+{
+    // No one to ask: the machine stops, as after the dialog's Abort.
+    std::fprintf(stderr, "tervane-run: %s\n", text.c_str());
+    return AccessViolationAnswer::Abort;
+}
+
+void CScenarioRunner::ShowError(const std::string& text) { std::fprintf(stderr, "tervane-run: %s\n", text.c_str()); }
+
+CEmulatorSession& CScenarioRunner::Session()
+{
+    if (!m_session) {
+        m_session = std::make_unique<CEmulatorSession>(m_home.empty() ? FindProgramDirectory() : WithOneTrailingSlash(m_home), *this);
+        m_session->Screen().SetDisplayMode(1, 1, 32);
+        m_session->UseEmulatedClock();
+    }
+    return *m_session;
+}
+
+bool CScenarioRunner::EnsureMachine()
+{
+    return Session().Machine() || Session().BuildMachine(1);
+}
+
+int CScenarioRunner::Run(const Scenario& scenario)
+{
+    if (scenario.help) {
+        std::fputs(ScenarioHelpText(), stdout);
+        return kRunnerOk;
+    }
+    for (const ScenarioStep& step : scenario.steps) {
+        if (const int status = RunStep(step); status != kRunnerOk) return status;
+    }
+    if (m_bench) PrintBench();
+    return m_expectationFailed ? kRunnerExpectationFailed : kRunnerOk;
+}
+
+int CScenarioRunner::RunStep(const ScenarioStep& step)
+{
+    using Kind = ScenarioStep::Kind;
+    switch (step.kind) {
+    case Kind::Home:
+        if (m_session) return Fail(kRunnerUsageError, "--home must come before the steps that use the machine");
+        m_home = step.text;
+        return kRunnerOk;
+    case Kind::Config:
+        return Session().BuildMachine(static_cast<int>(step.number))
+                   ? kRunnerOk
+                   : Fail(kRunnerUsageError, "machine variant " + step.text + " could not be built");
+    case Kind::Realtime:
+        m_realtime = true;
+        return kRunnerOk;
+    case Kind::Bench:
+        m_bench = true;
+        return kRunnerOk;
+    default:
+        break;
+    }
+
+    if (!EnsureMachine()) return Fail(kRunnerUsageError, "machine variant 1 could not be built");
+    CMotherboard& machine = *Session().Machine();
+    switch (step.kind) {
+    case Kind::Run: {
+        const uint64_t sets = static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond);
+        RunSlices(step.inSlices ? static_cast<uint64_t>(step.number) : static_cast<uint64_t>(step.number) * sets / 1000);
+        return kRunnerOk;
+    }
+    case Kind::Type: {
+        const std::optional<std::string> text = DecodeTypedText(step.text);
+        if (!text) return Fail(kRunnerUsageError, "--type: malformed escape in '" + step.text + "'");
+        Session().Script().StartText(*text);
+        if (!RunUntil([this] { return !Session().Script().IsRunning(); }, kInputTimeLimitMs))
+            return Fail(kRunnerExpectationFailed, "--type: the machine did not take the typed text");
+        return kRunnerOk;
+    }
+    case Kind::Key: {
+        PressMachineKey(machine, static_cast<uint8_t>(step.number), kKeyboardVector);
+        const bool taken = RunUntil([&machine] { return !(machine.PeekWord(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady); },
+                                    kInputTimeLimitMs);
+        ReleaseMachineKey(machine);
+        return taken ? kRunnerOk : Fail(kRunnerExpectationFailed, "--key: the machine did not take the key");
+    }
+    case Kind::StopKey:
+        machine.RequestHaltTrap();
+        return kRunnerOk;
+    case Kind::LoadBin: {
+        const std::optional<ProgramFile> program = ReadProgramFile(step.text);
+        if (!program) return Fail(kRunnerUsageError, "--load-bin: cannot read a program file from '" + step.text + "'");
+        CopyIntoMemory(*program, machine);
+        return kRunnerOk;
+    }
+    case Kind::Color:
+    case Kind::BlackWhite:
+        Session().SetColorMode(step.kind == Kind::Color);
+        return kRunnerOk;
+    case Kind::Screenshot:
+        return TakeScreenshot(step.text);
+    case Kind::ExpectScreen:
+        return ExpectScreen(step.text);
+    default:
+        return kRunnerOk;
+    }
+}
+
+void CScenarioRunner::RunSlices(uint64_t count)
+{
+    RunUntil([&count] { return count-- == 0; }, UINT64_MAX);
+}
+
+template <typename Done>
+bool CScenarioRunner::RunUntil(Done done, uint64_t limitMilliseconds)
+{
+    const uint64_t start = Session().EmulatedMilliseconds();
+    const uint64_t sets = static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond);
+    if (m_pacingSlices == 0) m_pacingStart = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (Session().EmulatedMilliseconds() - start >= limitMilliseconds) return false;
+        const auto before = std::chrono::steady_clock::now();
+        Session().RunSlice(false);
+        m_hostTime += std::chrono::steady_clock::now() - before;
+        ++m_emulatedSlices;
+        if (m_realtime) {
+            // Real speed: each slice is due at its place on the host's clock.
+            ++m_pacingSlices;
+            std::this_thread::sleep_until(m_pacingStart + std::chrono::microseconds(m_pacingSlices * 1'000'000 / sets));
+        }
+    }
+    return true;
+}
+
+int CScenarioRunner::TakeScreenshot(const std::string& path)
+{
+    const RgbPicture picture = Session().Screen().TakeSnapshot();
+    if (!WritePng(path, picture.View())) return Fail(kRunnerUsageError, "--screenshot: cannot write '" + path + "'");
+    return kRunnerOk;
+}
+
+int CScenarioRunner::ExpectScreen(const std::string& path)
+{
+    const std::optional<RgbPicture> expected = ReadPng(path);
+    if (!expected) return Fail(kRunnerUsageError, "--expect-screen: cannot read a PNG picture from '" + path + "'");
+    const size_t differing = CountDifferentPixels(Session().Screen().TakeSnapshot().View(), expected->View());
+    if (differing != 0) {
+        std::fprintf(stderr, "tervane-run: the screen differs from '%s' in %zu pixels\n", path.c_str(), differing);
+        m_expectationFailed = true;
+    }
+    return kRunnerOk;
+}
+
+void CScenarioRunner::PrintBench() const
+{
+    const double emulated = double(m_emulatedSlices) / (m_session ? m_session->GetSettings().cpuSetsPerSecond : 50);
+    const double host = std::chrono::duration<double>(m_hostTime).count();
+    std::printf("emulated %.3f s, host %.3f s, ratio %.1f\n", emulated, host, host > 0 ? emulated / host : 0.0);
+}
+
+}  // namespace tervane

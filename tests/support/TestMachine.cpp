@@ -1,0 +1,60 @@
+#include "support/TestMachine.h"
+
+#include <cstdio>
+
+#include "machine/Motherboard.h"
+
+namespace tervane::test {
+
+std::string Oct(uint16_t value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%06o", static_cast<unsigned>(value));
+    return text;
+}
+
+void LoadWords(CMotherboard& board, uint16_t address, std::initializer_list<uint16_t> words)
+{
+    for (uint16_t word : words) {
+        board.PokeWord(address, word);
+        address = static_cast<uint16_t>(address + 2);
+    }
+}
+
+void PrepareBareMachine(CMotherboard& board)
+{
+    for (uint16_t vector : {004, 010, 014, 020, 030, 034, 060, 0274}) {
+        board.PokeWord(vector, BareHandler(vector));
+        board.PokeWord(vector + 2, 0);
+        board.PokeWord(BareHandler(vector), 000777);  // BR .
+    }
+    for (uint16_t address = kBareCode; address < 02000; address += 2) board.PokeWord(address, 000240);
+    board.Cpu().SetReg(CCpu::kSP, kBareStack);
+    board.Cpu().SetReg(CCpu::kPC, kBareCode);
+    board.SetPSW(0);
+}
+
+void CRecordingHost::OnTapeRequest()
+{
+    m_events.push_back("tape");
+    if (m_onTape) m_onTape();
+}
+
+AccessViolationAnswer CRecordingHost::AskAccessViolation(const std::string& text)
+{
+    m_events.push_back("ask");
+    m_questions.push_back(text);
+    if (m_onAsk) m_onAsk();
+    if (m_answers.empty()) return AccessViolationAnswer::Abort;
+    const AccessViolationAnswer answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+void CRecordingHost::ShowError(const std::string& text)
+{
+    m_events.push_back("error");
+    m_errors.push_back(text);
+}
+
+}  // namespace tervane::test
