@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/EmulatorSession.h"
-#include "app/Keyboard.h"
+#include "machine/KeyboardPort.h"
 #include "app/ProgramDirectory.h"
 #include "files/ProgramFile.h"
 #include "runner/TypedText.h"

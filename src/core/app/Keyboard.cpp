@@ -7,16 +7,6 @@ namespace tervane {
 
 namespace {
 
-void SetBits(CMotherboard& board, uint16_t address, uint16_t bits)
-{
-    board.PokeWord(address, static_cast<uint16_t>(board.PeekWord(address) | bits));
-}
-
-void ClearBits(CMotherboard& board, uint16_t address, uint16_t bits)
-{
-    board.PokeWord(address, static_cast<uint16_t>(board.PeekWord(address) & ~bits));
-}
-
 // The bit of the parallel port that a keypad key (Num Lock off) holds while the joystick
 // is on; 0 for every other key.
 uint16_t JoystickBit(int virtualKey)
@@ -86,19 +76,6 @@ int ApplyShift(int character)
 
 }  // namespace
 
-void PressMachineKey(CMotherboard& board, int code, uint16_t vector)
-{
-    SetBits(board, CMotherboard::kRegKeyboardStatus, CMotherboard::kKeyReady);
-    board.PokeWord(CMotherboard::kRegKeyboardData, static_cast<uint16_t>(code & 0177));
-    ClearBits(board, CMotherboard::kRegSystem, CMotherboard::kSystemKeyUp);
-    board.RequestKeyboardInterrupt(vector);
-}
-
-void ReleaseMachineKey(CMotherboard& board)
-{
-    SetBits(board, CMotherboard::kRegSystem, CMotherboard::kSystemKeyUp);
-}
-
 int TranslateVirtualKey(int virtualKey, bool shift, bool extended)
 {
     if (extended) {
@@ -120,7 +97,7 @@ void CKeyboard::KeyDown(CMotherboard& board, int virtualKey, bool extended)
         return;
     }
     if (const uint16_t bit = JoystickBit(virtualKey); m_joystickEnabled && !extended && bit) {
-        SetBits(board, CMotherboard::kRegParallelPort, bit);
+        SetRegisterBits(board, CMotherboard::kRegParallelPort, bit);
         return;
     }
     if (virtualKey == vk::kControl) {
@@ -141,7 +118,7 @@ void CKeyboard::KeyUp(CMotherboard& board, int virtualKey, bool extended)
 {
     if (virtualKey == vk::kPause) return;
     if (const uint16_t bit = JoystickBit(virtualKey); m_joystickEnabled && !extended && bit) {
-        ClearBits(board, CMotherboard::kRegParallelPort, bit);
+        ClearRegisterBits(board, CMotherboard::kRegParallelPort, bit);
         return;
     }
     if (virtualKey == vk::kShift) {

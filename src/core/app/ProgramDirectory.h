@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/Paths.h"
+
 namespace tervane {
 
 // The configuration file's name in the program directory.
@@ -11,15 +13,6 @@ inline constexpr const char* kConfigurationFileName = "tervane.ini";
 // The text of the default configuration file, built into the program.
 std::string_view DefaultConfigurationText();
 
-// Paths in configuration values and scripts may use '\' as the separator, as files written
-// for the Windows program do; Tervane treats it as '/'.
-std::string ToForwardSlashes(std::string_view path);
-
-// The directory with its trailing separators folded into exactly one '/'.
-std::string WithOneTrailingSlash(std::string_view directory);
-
-// The directory part of a path with exactly one trailing '/'; empty when the path has none.
-std::string DirectoryOfPath(std::string_view path);
 
 // Where the program directory may be; an empty text is an unset value.
 struct ProgramDirectoryEnvironment {

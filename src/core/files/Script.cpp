@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Keyboard.h"
-#include "app/ProgramDirectory.h"
+#include "common/Paths.h"
+#include "machine/KeyboardPort.h"
 #include "machine/Cpu.h"
 #include "machine/Motherboard.h"
 
@@ -96,8 +96,7 @@ bool CScript::Step()
 
     if (m_position >= m_line.size()) {
         // The key stays down for a whole line and is let go before the next one.
-        const uint16_t status = m_machine->PeekWord(CMotherboard::kRegKeyboardStatus);
-        m_machine->PokeWord(CMotherboard::kRegKeyboardStatus, static_cast<uint16_t>(status & ~CMotherboard::kKeyReady));
+        ClearRegisterBits(*m_machine, CMotherboard::kRegKeyboardStatus, CMotherboard::kKeyReady);
         ReleaseMachineKey(*m_machine);
         m_position = 0;
         if (!ReadLine()) {

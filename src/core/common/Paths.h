@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tervane {
+
+// Paths in configuration values and scripts may use '\' as the separator, as files written
+// for the Windows program do; Tervane treats it as '/'.
+std::string ToForwardSlashes(std::string_view path);
+
+// The directory with its trailing separators folded into exactly one '/'.
+std::string WithOneTrailingSlash(std::string_view directory);
+
+// The directory part of a path with exactly one trailing '/'; empty when the path has none.
+std::string DirectoryOfPath(std::string_view path);
+
+}  // namespace tervane
