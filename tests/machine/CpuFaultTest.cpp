@@ -306,6 +306,11 @@ TEST_F(MachineFaultTest, WaitingWaitSpendsTheSlice)
     m_board.RequestKeyboardInterrupt(060);
     m_board.Step();
     EXPECT_EQ(Oct(Reg(CCpu::kPC)), Oct(01002));
+
+    // The release lasts: a later WAIT goes straight on too.
+    LoadWords(m_board, 01002, {000001});
+    m_board.Step();
+    EXPECT_EQ(Oct(Reg(CCpu::kPC)), Oct(01004));
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ std::vector<InstructionCase> Cases()
         {.name = "Reserved000017", .code = {017}, .trap = 04, .ticks = 280 + 200},
         {.name = "HaltRequestDiscardsFetchedInstruction", .code = {005200}, .regs = {{0, 5}},
          .haltRequest = true, .trap = 04, .ticks = 280 + 200},
+        {.name = "HaltRequestEndsWait", .code = {1}, .haltRequest = true, .trap = 04, .ticks = 280 + 200},
         {.name = "WaitReleasedContinues", .code = {1}, .waitReleased = true, .ticks = 0},
         {.name = "WaitWithoutReleaseWaits", .code = {1}, .psw = 017, .pc = 01000, .ticks = 75},
         {.name = "Rti", .code = {2}, .mem = {{0700, 02000}, {0702, 0177777}}, .pc = 02000,

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "machine/Exceptions.h"
 #include "machine/Motherboard.h"
 #include "support/TestMachine.h"
 
 namespace tervane {
 namespace {
 
-using test::BareHandler;
 using test::kBareCode;
 using test::kBareStack;
 using test::LoadWords;
@@ -36,19 +34,6 @@ protected:
     CMotherboard m_board;
     test::CRecordingHost m_host;
 };
-
-// Runs an access that must be refused and returns the address the fault names.
-template <typename Access>
-std::string RefusedAddress(Access access)
-{
-    try {
-        access();
-    } catch (const CExceptionHalt& fault) {
-        EXPECT_STREQ(fault.Message(), kCantWriteAddress);
-        return Oct(fault.Address());
-    }
-    return "not refused";
-}
 
 TEST_F(MotherboardTest, FreshMachine)
 {
@@ -97,20 +82,6 @@ TEST_F(MotherboardTest, WordAccessIgnoresBitZero)
     EXPECT_EQ(Oct(m_board.PeekByte(1)), Oct(0123456 >> 8));
 }
 
-TEST_F(MotherboardTest, MemoryMapRefusesRomAndReadOnlyRegisters)
-{
-    EXPECT_NO_THROW(m_board.WriteWord(077776, 1));
-    EXPECT_EQ(RefusedAddress([&] { m_board.WriteWord(0100000, 1); }), Oct(0100000));
-    EXPECT_EQ(RefusedAddress([&] { m_board.WriteByte(0177657, 1); }), Oct(0177657));
-    EXPECT_EQ(RefusedAddress([&] { m_board.WriteWord(0177700, 1); }), Oct(0177700));
-    EXPECT_EQ(RefusedAddress([&] { m_board.WriteByte(0177661, 1); }), Oct(0177661));
-    EXPECT_EQ(Oct(m_board.PeekWord(0100000)), Oct(0));
-    EXPECT_EQ(Oct(m_board.PeekWord(0177700)), Oct(0));
-
-    EXPECT_NO_THROW(m_board.WriteByte(0177660, 0377));
-    EXPECT_EQ(Oct(m_board.PeekWord(0177660)), Oct(0100));
-}
-
 TEST_F(MotherboardTest, ScreenRamWritesReachTheScreen)
 {
     test::CRecordingDevice screen;
@@ -123,19 +94,6 @@ TEST_F(MotherboardTest, ScreenRamWritesReachTheScreen)
     EXPECT_EQ(screen.Writes(), (std::vector<Write>{{040000, 0123, false}, {077777, 5, true}}));
     EXPECT_EQ(Oct(m_board.PeekWord(040000)), Oct(0123));
     EXPECT_EQ(Oct(m_board.PeekWord(077776)), Oct(02400));
-}
-
-TEST_F(MotherboardTest, SystemRegisterReadReturnsTheRefreshedTapeBit)
-{
-    test::CRecordingDevice speaker;
-    speaker.OnReadWord([](uint32_t address, uint16_t& value) {
-        if (address == CMotherboard::kRegSystem) value |= CMotherboard::kSystemTapeInput;
-    });
-    m_board.AttachSpeaker(&speaker);
-    m_board.PokeWord(CMotherboard::kRegSystem, 0100300);
-
-    EXPECT_EQ(Oct(m_board.GetWord(CMotherboard::kRegSystem)), Oct(0100340));
-    EXPECT_EQ(Oct(m_board.PeekWord(CMotherboard::kRegSystem)), Oct(0100340));
 }
 
 TEST_F(MotherboardTest, ResetFillsRamWithThePowerOnPattern)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "machine/Motherboard.h"
 #include "support/TestMachine.h"

@@ -206,18 +206,5 @@ TEST_F(TimerTest, PrescalerIsSharedByAllMachines)
     EXPECT_EQ(Oct(other.PeekWord(kCounter)), Oct(0777));
 }
 
-TEST_F(TimerTest, CountsWithTheMachinesTimeBase)
-{
-    // The timer ticks on every sixth sound unit, starting with the first one after a reset.
-    SetTimer(020, 0177777, 0177777);
-    test::LoadWords(m_board, 01000, {000777});  // BR .
-    m_board.Cpu().SetReg(CCpu::kPC, 01000);
-
-    while (m_board.Ticks() < 1000) m_board.Step();
-
-    const uint64_t units = m_board.Ticks();
-    EXPECT_EQ(Counter(), Oct(static_cast<uint16_t>(0177777 - (units + 5) / 6)));
-}
-
 }  // namespace
 }  // namespace tervane

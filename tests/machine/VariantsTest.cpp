@@ -6,10 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -207,6 +209,21 @@ TEST(ModuleLoadTest, ModuleLongerThanTheAddressSpaceIsCutAtItsEnd)
                                                                        roms.Image(kRomMonitor).begin() + 077660));
     // R0..R6 sit just past the address space; the power-on reset leaves them alone.
     for (int n = 0; n < 7; ++n) EXPECT_EQ(Oct(board->Cpu().GetReg(n)), Oct(static_cast<uint16_t>(0111 * (n + 1))));
+}
+
+TEST(ModuleLoadTest, FullSizeModuleAtTheTopStopsBeforeTheDeviceRegisters)
+{
+    // Some dumps of the third BASIC module are a full 8 KiB; the bytes over the registers
+    // must not replace the system register that gives the start address.
+    CMadeUpRoms roms;
+    roms.Replace(kRomBasic3, Pattern(9, 020000));
+
+    const auto board = PoweredOn(1, roms);
+
+    EXPECT_EQ(PeekBytes(*board, 0160000, 017660), std::vector<uint8_t>(roms.Image(kRomBasic3).begin(),
+                                                                       roms.Image(kRomBasic3).begin() + 017660));
+    EXPECT_EQ(Oct(board->PeekWord(CMotherboard::kRegSystem)), Oct(0100300));
+    EXPECT_EQ(Oct(board->Cpu().GetReg(CCpu::kPC)), Oct(0100000));
 }
 
 TEST(ModuleLoadTest, BasicModuleLongerThanTheBufferIsCutAtItsEnd)

@@ -27,6 +27,15 @@ public:
     bool IsControlHeld() const { return m_controlHeld; }
     bool IsShiftHeld() const { return m_shiftHeld; }
     bool IsKeyHeld() const { return m_keyHeld; }
+    void SetHeld(bool control, bool shift, bool key)
+    {
+        m_controlHeld = control;
+        m_shiftHeld = shift;
+        m_keyHeld = key;
+    }
+
+    // Ctrl, Shift and a held key all count as released (after a tape operation).
+    void ReleaseAll() { m_controlHeld = m_shiftHeld = m_keyHeld = false; }
 
     void KeyDown(CMotherboard& board, int virtualKey, bool extended);
     void KeyUp(CMotherboard& board, int virtualKey, bool extended);

@@ -1,10 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tervane {
 
 enum class AccessViolationAnswer { Abort, Retry, Ignore };
+
+// A file dialog's set-up. The filter is in the "Description|*.ext|...|" form of the
+// program's string table; the front-end turns it into its own.
+struct FileDialogRequest {
+    std::string directory;
+    std::string filter;
+    std::string defaultExtension;
+};
 
 // Questions and messages that the emulation puts to the user. The desktop program shows
 // them as dialogs; the headless runner and the tests answer without blocking.
@@ -15,6 +24,13 @@ public:
     // Abort, Retry and Ignore, with Retry as the default button.
     virtual AccessViolationAnswer AskAccessViolation(const std::string& text) = 0;
     virtual void ShowError(const std::string& text) = 0;
+
+    // The chosen path, or nothing when the user cancels. Without a user to ask, the
+    // dialogs are cancelled and questions answered No.
+    virtual std::optional<std::string> AskOpenFile(const FileDialogRequest&) { return std::nullopt; }
+    virtual std::optional<std::string> AskSaveFile(const FileDialogRequest&) { return std::nullopt; }
+    // Yes and No, with a warning icon and No as the default button.
+    virtual bool AskYesNo(const std::string&) { return false; }
 };
 
 }  // namespace tervane

@@ -1,6 +1,8 @@
 #include "common/Paths.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <strings.h>
 
 namespace tervane {
 
@@ -25,6 +27,22 @@ std::string DirectoryOfPath(std::string_view path)
     const size_t separator = slashed.rfind('/');
     if (separator == std::string::npos) return {};
     return WithOneTrailingSlash(std::string_view(slashed).substr(0, separator + 1));
+}
+
+std::string MatchFileIgnoringCase(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(path, error)) return path;
+    const fs::path wanted(path);
+    const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+    const std::string name = wanted.filename().string();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string candidate = entry->path().filename().string();
+        if (strcasecmp(candidate.c_str(), name.c_str()) == 0 && entry->is_regular_file(error))
+            return (wanted.has_parent_path() ? folder / candidate : fs::path(candidate)).string();
+    }
+    return path;
 }
 
 }  // namespace tervane

@@ -15,4 +15,9 @@ std::string WithOneTrailingSlash(std::string_view directory);
 // The directory part of a path with exactly one trailing '/'; empty when the path has none.
 std::string DirectoryOfPath(std::string_view path);
 
+// The path as it is when that file exists; otherwise a file of the same folder whose name
+// matches without regard to case (names that the emulated machine asks for come in any
+// case); otherwise the path unchanged.
+std::string MatchFileIgnoringCase(const std::string& path);
+
 }  // namespace tervane

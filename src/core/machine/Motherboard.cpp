@@ -200,10 +200,15 @@ void CMotherboard::Reset()
 
 void CMotherboard::LoadRoms()
 {
-    LoadModule(kRomMonitor, &m_image[0100000], kAddressSpaceSize - 0100000);
-    LoadModule(kRomBasic1, &m_image[0120000], kAddressSpaceSize - 0120000);
-    LoadModule(kRomBasic2, &m_image[0140000], kAddressSpaceSize - 0140000);
-    LoadModule(kRomBasic3, &m_image[0160000], kAddressSpaceSize - 0160000);
+    LoadModuleAt(kRomMonitor, 0100000);
+    LoadModuleAt(kRomBasic1, 0120000);
+    LoadModuleAt(kRomBasic2, 0140000);
+    LoadModuleAt(kRomBasic3, 0160000);
+}
+
+void CMotherboard::LoadModuleAt(const char* key, uint16_t address)
+{
+    LoadModule(key, &m_image[address], kRegistersStart - address);
 }
 
 void CMotherboard::LoadModule(const char* key, uint8_t* destination, size_t capacity)

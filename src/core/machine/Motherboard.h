@@ -128,7 +128,9 @@ public:
     void Break();
     bool IsRunning() const { return m_running; }
     int32_t GetStopMode() const { return m_stopMode; }
+    void SetStopMode(int32_t mode) { m_stopMode = mode; }
     uint16_t GetInstructionAddress() const { return m_instructionAddress; }
+    void SetInstructionAddress(uint16_t address) { m_instructionAddress = address; }
     CReturnTracker& ReturnTracker() { return m_returnTracker; }
 
     // Speed.
@@ -162,6 +164,9 @@ public:
     uint16_t PendingKeyboardVector() const { return m_pendingKeyboardVector; }
     void SetPendingKeyboardVector(uint16_t vector) { m_pendingKeyboardVector = vector; }
     bool IsHaltTrapAfterDialog() const { return m_haltTrapAfterDialog; }
+    void SetHaltTrapAfterDialog(bool pending) { m_haltTrapAfterDialog = pending; }
+    // Sound units since power-on (the device tick count); every sixth one ticks the timer.
+    void SetSoundUnits(uint64_t units) { SetTicks(units); }
 
     // The timer's prescaler is one value shared by every machine of the process.
     static int32_t TimerPrescaler() { return s_timerPrescaler; }
@@ -172,6 +177,9 @@ protected:
     const uint8_t* Image() const { return m_image.get(); }
     // Loads one firmware module named in the configuration into destination.
     void LoadModule(const char* key, uint8_t* destination, size_t capacity);
+    // Loads a module into the address space; it never reaches the device registers, whose
+    // stored values (0177716 above all) are set before the modules load.
+    void LoadModuleAt(const char* key, uint16_t address);
     // A write above the RAM: a writable register takes it, anything else is refused.
     void WriteAboveRam(uint16_t address, uint16_t value);
     [[noreturn]] static void RefuseWrite(uint16_t address);

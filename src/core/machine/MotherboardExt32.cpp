@@ -46,7 +46,7 @@ void CMotherboardExt32::SelectPage(int index)
 
 void CMotherboardExt32::LoadRoms()
 {
-    LoadModule(kRomMonitor, &Image()[0100000], kAddressSpaceSize - 0100000);
+    LoadModuleAt(kRomMonitor, 0100000);
     m_currentPage = 3;
 }
 

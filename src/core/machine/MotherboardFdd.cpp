@@ -65,9 +65,17 @@ void CMotherboardFdd::LoadRoms()
     LoadModule(kRomBasic1, &m_basic[0], kBasicSize);
     LoadModule(kRomBasic2, &m_basic[020000], kBasicSize - 020000);
     LoadModule(kRomBasic3, &m_basic[040000], kBasicSize - 040000);
-    LoadModule(kRomMonitor, &Image()[0100000], kAddressSpaceSize - 0100000);
-    LoadModule(kRomFloppyDriver, &Image()[kFloppyRomStart], kAddressSpaceSize - kFloppyRomStart);
+    LoadModuleAt(kRomMonitor, 0100000);
+    LoadModuleAt(kRomFloppyDriver, kFloppyRomStart);
     std::memcpy(m_saved.get(), &Image()[kExtraRamStart], kBasicSize);
+}
+
+void CMotherboardFdd::OnInstruction()
+{
+    CMotherboard::OnInstruction();
+    if (Cpu().GetReg(CCpu::kPC) != kDiskRoutineAddress) return;
+    FloppyTransfer();
+    Cpu().SetReg(CCpu::kPC, kDiskRoutineReturn);
 }
 
 bool CMotherboardFdd::Serialize(IMachineArchive& archive, const ScreenPicture& picture)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "floppy/FloppyController.h"
 #include "machine/Motherboard.h"
 
 namespace tervane {
@@ -28,6 +29,15 @@ public:
     bool IsWritableRegister(uint16_t address) const override;
     int GetType() const override { return 4; }
     bool Serialize(IMachineArchive& archive, const ScreenPicture& picture) override;
+    // The tape trap, then the disk trap: at the driver's transfer routine the whole
+    // transfer happens at once and the processor goes on at the routine's return.
+    void OnInstruction() override;
+
+    // Tells the controller which image sits in which drive; the source stays the caller's.
+    void AttachDriveSource(const IDriveSource* drives) { m_floppy.AttachDriveSource(drives); }
+    // The transfer asked for by the parameter block that R3 addresses.
+    void FloppyTransfer() { m_floppy.Transfer(*this); }
+    CFloppyController& Floppy() { return m_floppy; }
 
     bool IsBasicPaged() const { return m_basicPaged; }
     const uint8_t* BasicBuffer() const { return m_basic.get(); }
@@ -42,6 +52,7 @@ private:
     bool m_basicPaged = false;
     std::unique_ptr<uint8_t[]> m_basic;
     std::unique_ptr<uint8_t[]> m_saved;
+    CFloppyController m_floppy;
 };
 
 }  // namespace tervane

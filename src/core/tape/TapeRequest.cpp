@@ -1,0 +1,179 @@
+#include "tape/TapeRequest.h"
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "common/HostDialogs.h"
+#include "common/Paths.h"
+#include "common/Strings.h"
+#include "machine/KeyboardPort.h"
+#include "machine/Motherboard.h"
+
+namespace tervane {
+
+namespace {
+
+// The parameter block of the monitor's tape routine.
+constexpr uint16_t kBlockCommand = 0;
+constexpr uint16_t kBlockResult = 1;
+constexpr uint16_t kBlockAddress = 2;
+constexpr uint16_t kBlockLength = 4;
+constexpr uint16_t kBlockName = 6;
+constexpr uint16_t kBlockNameLength = 16;
+constexpr uint16_t kBlockLoadedAddress = 22;
+constexpr uint16_t kBlockLoadedLength = 24;
+
+constexpr uint8_t kCommandSave = 2;
+constexpr uint8_t kCommandLoad = 3;
+
+constexpr uint8_t kResultDone = 0;
+constexpr uint8_t kResultNotDone = 2;
+constexpr uint8_t kResultCancelled = 4;
+
+// The monitor's system cells for the last file's end and length.
+constexpr uint16_t kCellAddress = 0264;
+constexpr uint16_t kCellLength = 0266;
+constexpr uint16_t kCellSavedAddress = 0346;
+constexpr uint16_t kCellSavedLength = 0350;
+
+uint16_t At(uint16_t base, uint16_t offset) { return static_cast<uint16_t>(base + offset); }
+
+// The block's name: cut at the first NUL, with every line feed and then every space removed.
+std::string BlockName(const CMotherboard& machine, uint16_t block)
+{
+    std::string name;
+    for (uint16_t i = 0; i < kBlockNameLength; ++i) {
+        const char c = static_cast<char>(machine.PeekByte(At(block, static_cast<uint16_t>(kBlockName + i))));
+        if (c == '\0') break;
+        if (c != '\n' && c != ' ') name += c;
+    }
+    return name;
+}
+
+void ReturnToCaller(CMotherboard& machine)
+{
+    CCpu& cpu = machine.Cpu();
+    const uint16_t sp = cpu.GetReg(CCpu::kSP);
+    cpu.SetReg(CCpu::kPC, machine.PeekWord(sp));
+    cpu.SetReg(CCpu::kSP, static_cast<uint16_t>(sp + 2));
+}
+
+// The path chosen in a file dialog; its folder becomes the Program directory.
+std::optional<std::string> AskProgramPath(bool forSaving, TapeRequestContext& context, IHostDialogs& dialogs)
+{
+    FileDialogRequest request{*context.programDirectory, forSaving ? std::string() : kFilterProgramFiles, {}};
+    std::optional<std::string> path = forSaving ? dialogs.AskSaveFile(request) : dialogs.AskOpenFile(request);
+    if (path) *context.programDirectory = DirectoryOfPath(*path);
+    return path;
+}
+
+void Load(CMotherboard& machine, uint16_t block, std::string name, TapeRequestContext& context,
+          IHostDialogs& dialogs, TapeRequestOutcome& outcome, uint16_t returnAddress)
+{
+    if (!context.pendingProgramName->empty()) {
+        name = *context.pendingProgramName;
+        context.pendingProgramName->clear();
+    }
+    std::string path;
+    bool cancelled = false;
+    if (!name.empty()) {
+        path = MatchFileIgnoringCase((context.useSavesDirectoryAsDefault ? context.userSavesDirectory
+                                                                         : *context.programDirectory) + name);
+    } else if (std::optional<std::string> chosen = AskProgramPath(false, context, dialogs)) {
+        path = *chosen;
+    } else {
+        machine.PokeByte(At(block, kBlockResult), kResultCancelled);
+        cancelled = true;
+    }
+
+    std::ifstream file;
+    if (!cancelled) file.open(path, std::ios::binary);
+    if (cancelled || !file.is_open()) {
+        std::vector<char> text(path.size() + 128);
+        std::snprintf(text.data(), text.size(), kTextCantOpenStopCpu, path.c_str());
+        if (dialogs.AskYesNo(text.data())) machine.Stop();
+    } else {
+        // The counts in the file are taken as they stand; what a short file does not
+        // hold reads as zero.
+        uint8_t header[4] = {};
+        file.read(reinterpret_cast<char*>(header), sizeof header);
+        const uint16_t fileAddress = static_cast<uint16_t>(header[0] | header[1] << 8);
+        const uint16_t length = static_cast<uint16_t>(header[2] | header[3] << 8);
+        const uint16_t blockAddress = machine.PeekWord(At(block, kBlockAddress));
+        const uint16_t address = blockAddress != 0 ? blockAddress : fileAddress;
+        std::vector<char> data(length);
+        file.read(data.data(), length);
+        for (uint16_t i = 0; i < length; ++i)
+            machine.PokeByte(static_cast<uint16_t>(address + i), static_cast<uint8_t>(data[i]));
+        machine.PokeByte(At(block, kBlockResult), kResultDone);
+        machine.PokeWord(kCellAddress, address);
+        machine.PokeWord(kCellLength, length);
+        machine.PokeWord(At(block, kBlockLoadedAddress), address);
+        machine.PokeWord(At(block, kBlockLoadedLength), length);
+    }
+
+    CCpu& cpu = machine.Cpu();
+    cpu.SetReg(5, static_cast<uint16_t>(machine.PeekWord(kCellAddress) + machine.PeekWord(kCellLength)));
+    if (machine.PeekWord(cpu.GetReg(CCpu::kSP)) != returnAddress) outcome.stopScript = true;
+    ReturnToCaller(machine);
+}
+
+void Save(CMotherboard& machine, uint16_t block, const std::string& name, TapeRequestContext& context,
+          IHostDialogs& dialogs)
+{
+    std::string path;
+    if (!name.empty()) {
+        path = context.userSavesDirectory + name;
+    } else if (std::optional<std::string> chosen = AskProgramPath(true, context, dialogs)) {
+        path = *chosen;
+    } else {
+        machine.PokeByte(At(block, kBlockResult), kResultCancelled);
+    }
+
+    if (!path.empty()) {
+        const uint16_t address = machine.PeekWord(At(block, kBlockAddress));
+        const uint16_t length = machine.PeekWord(At(block, kBlockLength));
+        std::vector<char> bytes{static_cast<char>(address), static_cast<char>(address >> 8),
+                                static_cast<char>(length), static_cast<char>(length >> 8)};
+        for (uint16_t i = 0; i < length; ++i)
+            bytes.push_back(static_cast<char>(machine.PeekByte(static_cast<uint16_t>(address + i))));
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        if (file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush()) {
+            const uint16_t end = static_cast<uint16_t>(address + length);
+            machine.PokeByte(At(block, kBlockResult), kResultDone);
+            machine.PokeWord(kCellAddress, end);
+            machine.PokeWord(kCellSavedAddress, end);
+            machine.PokeWord(kCellLength, length);
+            machine.PokeWord(kCellSavedLength, length);
+        }
+    }
+    ReturnToCaller(machine);
+}
+
+}  // namespace
+
+TapeRequestOutcome HandleTapeRequest(CMotherboard& machine, TapeRequestContext& context, IHostDialogs& dialogs)
+{
+    TapeRequestOutcome outcome;
+    const uint16_t returnAddress = machine.PeekWord(machine.Cpu().GetReg(CCpu::kSP));
+    const uint16_t block = machine.Cpu().GetReg(1);
+    const uint8_t command = machine.PeekByte(At(block, kBlockCommand));
+    machine.PokeByte(At(block, kBlockResult), kResultNotDone);
+    const std::string name = BlockName(machine, block);
+
+    const bool emulated = (command == kCommandLoad && context.emulateLoad) ||
+                          (command == kCommandSave && context.emulateSave);
+    if (emulated || (command != kCommandLoad && command != kCommandSave)) {
+        if (command == kCommandLoad) Load(machine, block, name, context, dialogs, outcome, returnAddress);
+        if (command == kCommandSave) Save(machine, block, name, context, dialogs);
+        machine.RefreshScreen();
+        outcome.releaseKeyboard = true;
+    }
+
+    machine.PokeWord(CMotherboard::kRegKeyboardData, 0);
+    SetRegisterBits(machine, CMotherboard::kRegSystem, CMotherboard::kSystemKeyUp);
+    return outcome;
+}
+
+}  // namespace tervane
