@@ -26,6 +26,9 @@ constexpr OptionSpec kOptions[] = {
     {"--expect-screen", ScenarioStep::Kind::ExpectScreen, true},
     {"--bench", ScenarioStep::Kind::Bench, false},
     {"--realtime", ScenarioStep::Kind::Realtime, false},
+    {"--open", ScenarioStep::Kind::Open, true},
+    {"--emulate-tape-load", ScenarioStep::Kind::EmulateTapeLoad, true},
+    {"--emulate-tape-save", ScenarioStep::Kind::EmulateTapeSave, true},
 };
 
 bool ParseNumber(std::string_view text, int base, long long& value)
@@ -103,6 +106,14 @@ Scenario ParseScenario(const std::vector<std::string>& arguments, std::string& e
                 return {};
             }
             break;
+        case ScenarioStep::Kind::EmulateTapeLoad:
+        case ScenarioStep::Kind::EmulateTapeSave:
+            if (step.text != "on" && step.text != "off") {
+                error = option + " takes on or off, not '" + step.text + "'";
+                return {};
+            }
+            step.number = step.text == "on";
+            break;
         default:
             break;
         }
@@ -130,6 +141,10 @@ const char* ScenarioHelpText()
            "  --expect-screen FILE  compare the picture with a PNG (magenta matches anything)\n"
            "  --bench               at the end, print emulated seconds, host seconds and ratio\n"
            "  --realtime            run at real speed (otherwise as fast as possible)\n"
+           "  --open FILE           open a file as if dropped on the window (.bin .msf .tap\n"
+           "                        .wav .bkscript)\n"
+           "  --emulate-tape-load on|off, --emulate-tape-save on|off\n"
+           "                        load or save the monitor's tape files as program files\n"
            "  --help                show this text\n"
            "\n"
            "Exit status: 0 all went well, 1 an expectation failed, 2 bad usage or unreadable file.\n";

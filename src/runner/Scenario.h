@@ -22,10 +22,14 @@ struct ScenarioStep {
         ExpectScreen,  // --expect-screen FILE.png
         Bench,         // --bench
         Realtime,      // --realtime
+        Open,          // --open FILE
+        EmulateTapeLoad,  // --emulate-tape-load on|off
+        EmulateTapeSave,  // --emulate-tape-save on|off
     };
     Kind kind;
     std::string text;     // the option's argument as given
-    long long number = 0; // --config: the variant; --run: slices or milliseconds; --key: the code
+    long long number = 0; // --config: the variant; --run: slices or milliseconds; --key: the code;
+                          // on|off options: 1 or 0
     bool inSlices = false;  // --run given as a number of slices (Nf)
 };
 

@@ -1,6 +1,7 @@
 #include "runner/ScenarioRunner.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "app/EmulatorSession.h"
@@ -83,6 +84,17 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
         return kRunnerOk;
     case Kind::Bench:
         m_bench = true;
+        return kRunnerOk;
+    case Kind::EmulateTapeLoad:
+        Session().GetSettings().emulateTapeLoad = step.number != 0;
+        return kRunnerOk;
+    case Kind::EmulateTapeSave:
+        Session().GetSettings().emulateTapeSave = step.number != 0;
+        return kRunnerOk;
+    case Kind::Open:
+        if (!std::filesystem::is_regular_file(step.text))
+            return Fail(kRunnerUsageError, "--open: cannot read '" + step.text + "'");
+        Session().OpenFileByType(step.text);
         return kRunnerOk;
     default:
         break;

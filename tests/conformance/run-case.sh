@@ -12,6 +12,6 @@ if [ ! -f "$roms/monit10.rom" ]; then
     exit 77
 fi
 mkdir -p "$home"
-cp "$source_dir/data/tervane.ini" "$home/tervane.ini"
+cp -R "$source_dir/data/." "$home/"
 ln -sfn "$(cd "$roms" && pwd)" "$home/roms"
 exec "$runner" --home "$home" "$@"

@@ -6,6 +6,7 @@
 #include "common/HostDialogs.h"
 #include "machine/Exceptions.h"
 #include "machine/MachineFactory.h"
+#include "tape/TapeRequest.h"
 
 namespace tervane {
 
@@ -149,9 +150,32 @@ void CEmulatorSession::SetColorMode(bool color)
     if (m_machine) m_machine->RefreshScreen();
 }
 
+void CEmulatorSession::OpenFileByType(const std::string& path)
+{
+    RecognizeFileByType(path, m_pending, m_settings);
+    StartNamedFiles();
+}
+
+void CEmulatorSession::StartNamedFiles()
+{
+    if (!m_pending.script.empty()) m_script.Start(m_settings.scriptsDirectory + m_pending.script);
+    // A named memory state is loaded here once memory states exist.
+    if (m_pending.state.empty() && !m_pending.program.empty()) BuildMachine(1);
+    // A named tape is opened and played here once tape files exist.
+}
+
 void CEmulatorSession::OnTapeRequest()
 {
-    // The monitor's tape routine runs on its own until emulated tape operations exist.
+    TapeRequestContext context;
+    context.emulateLoad = m_settings.emulateTapeLoad;
+    context.emulateSave = m_settings.emulateTapeSave;
+    context.useSavesDirectoryAsDefault = m_settings.useSavesDirectoryAsDefault;
+    context.programDirectory = &m_settings.programDirectory;
+    context.userSavesDirectory = m_settings.userSavesDirectory;
+    context.pendingProgramName = &m_pending.program;
+    const TapeRequestOutcome outcome = HandleTapeRequest(*m_machine, context, m_dialogs);
+    if (outcome.stopScript) m_script.Stop();
+    if (outcome.releaseKeyboard) m_keyboard.ReleaseAll();
 }
 
 }  // namespace tervane

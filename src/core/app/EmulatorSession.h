@@ -6,6 +6,7 @@
 
 #include "app/IniFile.h"
 #include "app/Keyboard.h"
+#include "app/PendingNames.h"
 #include "app/RomModuleLocator.h"
 #include "app/Settings.h"
 #include "files/Script.h"
@@ -41,6 +42,14 @@ public:
     // the user is told which file is missing and no machine is left to run.
     bool BuildMachine(int type);
     CMotherboard* Machine() const { return m_machine.get(); }
+
+    // Files handed over from outside, waiting to be started or used by the next tape load.
+    PendingNames& Pending() { return m_pending; }
+    // A file dropped on the window or named alone: recognised by its extension, then started.
+    void OpenFileByType(const std::string& path);
+    // Starts what the pending names hold: the script, the memory state or a fresh machine
+    // for a program file, the tape.
+    void StartNamedFiles();
 
     CScreen& Screen() { return m_screen; }
     CKeyboard& Keyboard() { return m_keyboard; }
@@ -81,6 +90,7 @@ private:
     CIniFile m_configuration;
     Settings m_settings;
     CRomModuleLocator m_roms;
+    PendingNames m_pending;
 
     std::unique_ptr<CMotherboard> m_machine;
     CScreen m_screen;

@@ -47,7 +47,11 @@ void PrepareUserDirectory(const std::string& directory)
     std::error_code error;
     fs::create_directories(directory, error);
     for (const char* folder : kDefaultFolders) fs::create_directories(fs::path(directory) / folder, error);
-    WriteFileReplacing(directory + kConfigurationFileName, DefaultConfigurationText());
+    for (const DefaultFile& file : DefaultProgramFiles()) {
+        const fs::path path = fs::path(directory) / file.relativePath;
+        fs::create_directories(path.parent_path(), error);
+        WriteFileReplacing(path.string(), file.content);
+    }
 }
 
 }  // namespace
@@ -78,6 +82,13 @@ std::string FindProgramDirectory(const ProgramDirectoryEnvironment& environment)
     const std::string directory = WithOneTrailingSlash(dataHome) + "tervane/";
     if (!HoldsConfigurationFile(directory)) PrepareUserDirectory(directory);
     return directory;
+}
+
+std::string_view DefaultConfigurationText()
+{
+    for (const DefaultFile& file : DefaultProgramFiles())
+        if (std::string_view(file.relativePath) == kConfigurationFileName) return file.content;
+    return {};
 }
 
 std::string FindProgramDirectory()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,15 @@ namespace tervane {
 // The configuration file's name in the program directory.
 inline constexpr const char* kConfigurationFileName = "tervane.ini";
 
-// The text of the default configuration file, built into the program.
+// A file that a new program directory starts with (the default configuration file, the
+// start-up scripts), built into the program.
+struct DefaultFile {
+    const char* relativePath;
+    std::string_view content;
+};
+std::span<const DefaultFile> DefaultProgramFiles();
+
+// The text of the default configuration file.
 std::string_view DefaultConfigurationText();
 
 
