@@ -29,6 +29,10 @@ constexpr OptionSpec kOptions[] = {
     {"--open", ScenarioStep::Kind::Open, true},
     {"--emulate-tape-load", ScenarioStep::Kind::EmulateTapeLoad, true},
     {"--emulate-tape-save", ScenarioStep::Kind::EmulateTapeSave, true},
+    {"--tape", ScenarioStep::Kind::Tape, true},
+    {"--record-tape", ScenarioStep::Kind::RecordTape, true},
+    {"--stop-record", ScenarioStep::Kind::StopRecord, false},
+    {"--sound-out", ScenarioStep::Kind::SoundOut, true},
 };
 
 bool ParseNumber(std::string_view text, int base, long long& value)
@@ -145,6 +149,11 @@ const char* ScenarioHelpText()
            "                        .wav .bkscript)\n"
            "  --emulate-tape-load on|off, --emulate-tape-save on|off\n"
            "                        load or save the monitor's tape files as program files\n"
+           "  --tape FILE           load a .tap or .wav tape and play it\n"
+           "  --record-tape FILE    record the machine's tape output from now on; written as\n"
+           "                        .tap or .wav by the extension at --stop-record or the end\n"
+           "  --stop-record         end the recording and write it\n"
+           "  --sound-out FILE.wav  write the mixed sound of the whole run (8-bit mono)\n"
            "  --help                show this text\n"
            "\n"
            "Exit status: 0 all went well, 1 an expectation failed, 2 bad usage or unreadable file.\n";

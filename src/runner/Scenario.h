@@ -25,6 +25,10 @@ struct ScenarioStep {
         Open,          // --open FILE
         EmulateTapeLoad,  // --emulate-tape-load on|off
         EmulateTapeSave,  // --emulate-tape-save on|off
+        Tape,          // --tape FILE
+        RecordTape,    // --record-tape FILE
+        StopRecord,    // --stop-record
+        SoundOut,      // --sound-out FILE.wav
     };
     Kind kind;
     std::string text;     // the option's argument as given

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <thread>
+#include <strings.h>
+#include <utility>
 
 #include "app/EmulatorSession.h"
 #include "machine/KeyboardPort.h"
@@ -45,6 +46,8 @@ CEmulatorSession& CScenarioRunner::Session()
         m_session = std::make_unique<CEmulatorSession>(m_home.empty() ? FindProgramDirectory() : WithOneTrailingSlash(m_home), *this);
         m_session->Screen().SetDisplayMode(1, 1, 32);
         m_session->UseEmulatedClock();
+        m_sink = std::make_unique<CRunnerSoundSink>(m_session->GetSettings().cpuSetsPerSecond, !m_soundOut.empty());
+        m_session->AttachSoundSink(m_sink.get());
     }
     return *m_session;
 }
@@ -60,9 +63,15 @@ int CScenarioRunner::Run(const Scenario& scenario)
         std::fputs(ScenarioHelpText(), stdout);
         return kRunnerOk;
     }
+    // The run's sound is kept from the first slice on when any step asks for it.
+    for (const ScenarioStep& step : scenario.steps)
+        if (step.kind == ScenarioStep::Kind::SoundOut) m_soundOut = step.text;
     for (const ScenarioStep& step : scenario.steps) {
         if (const int status = RunStep(step); status != kRunnerOk) return status;
     }
+    if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
+    if (!m_soundOut.empty() && m_sink && !m_sink->SaveWav(m_soundOut))
+        return Fail(kRunnerUsageError, "--sound-out: cannot write '" + m_soundOut + "'");
     if (m_bench) PrintBench();
     return m_expectationFailed ? kRunnerExpectationFailed : kRunnerOk;
 }
@@ -80,8 +89,11 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
                    ? kRunnerOk
                    : Fail(kRunnerUsageError, "machine variant " + step.text + " could not be built");
     case Kind::Realtime:
-        m_realtime = true;
+        Session();
+        m_sink->PaceAtRealTime();
         return kRunnerOk;
+    case Kind::SoundOut:
+        return kRunnerOk;  // taken before the run
     case Kind::Bench:
         m_bench = true;
         return kRunnerOk;
@@ -136,6 +148,13 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
     case Kind::BlackWhite:
         Session().SetColorMode(step.kind == Kind::Color);
         return kRunnerOk;
+    case Kind::Tape:
+        return Session().LoadTapeFile(step.text) ? kRunnerOk
+                                                 : Fail(kRunnerUsageError, "--tape: cannot read a tape from '" + step.text + "'");
+    case Kind::RecordTape:
+        return StartRecording(step.text);
+    case Kind::StopRecord:
+        return FinishRecording() ? kRunnerOk : kRunnerUsageError;
     case Kind::Screenshot:
         return TakeScreenshot(step.text);
     case Kind::ExpectScreen:
@@ -154,21 +173,34 @@ template <typename Done>
 bool CScenarioRunner::RunUntil(Done done, uint64_t limitMilliseconds)
 {
     const uint64_t start = Session().EmulatedMilliseconds();
-    const uint64_t sets = static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond);
-    if (m_pacingSlices == 0) m_pacingStart = std::chrono::steady_clock::now();
     while (!done()) {
         if (Session().EmulatedMilliseconds() - start >= limitMilliseconds) return false;
         const auto before = std::chrono::steady_clock::now();
         Session().RunSlice(false);
         m_hostTime += std::chrono::steady_clock::now() - before;
         ++m_emulatedSlices;
-        if (m_realtime) {
-            // Real speed: each slice is due at its place on the host's clock.
-            ++m_pacingSlices;
-            std::this_thread::sleep_until(m_pacingStart + std::chrono::microseconds(m_pacingSlices * 1'000'000 / sets));
-        }
     }
     return true;
+}
+
+int CScenarioRunner::StartRecording(const std::string& path)
+{
+    if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
+    m_recordingPath = path;
+    Session().Tape().StartRecording(false, false);
+    return kRunnerOk;
+}
+
+bool CScenarioRunner::FinishRecording()
+{
+    if (m_recordingPath.empty()) return true;
+    CTape& tape = Session().Tape();
+    tape.StopRecording();
+    const std::string path = std::exchange(m_recordingPath, std::string());
+    const bool isWave = path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
+    if (isWave ? tape.SaveWav(path) : tape.SaveTap(path)) return true;
+    Fail(kRunnerUsageError, "--record-tape: cannot write '" + path + "'");
+    return false;
 }
 
 int CScenarioRunner::TakeScreenshot(const std::string& path)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/HostDialogs.h"
+#include "runner/RunnerSoundSink.h"
 #include "runner/Scenario.h"
 
 namespace tervane {
@@ -41,18 +42,21 @@ private:
     // Runs slices until done() or the time limit; false on the limit.
     template <typename Done>
     bool RunUntil(Done done, uint64_t limitMilliseconds);
+    int StartRecording(const std::string& path);
+    // Ends a recording and writes it; false when it cannot be written.
+    bool FinishRecording();
     int TakeScreenshot(const std::string& path);
     int ExpectScreen(const std::string& path);
     void PrintBench() const;
 
     std::string m_home;
     std::unique_ptr<CEmulatorSession> m_session;
-    bool m_realtime = false;
+    std::unique_ptr<CRunnerSoundSink> m_sink;
+    std::string m_soundOut;        // where the run's sound goes, empty for nowhere
+    std::string m_recordingPath;   // the recording in progress, empty when none
     bool m_bench = false;
     bool m_expectationFailed = false;
     std::chrono::steady_clock::duration m_hostTime{};
-    std::chrono::steady_clock::time_point m_pacingStart{};
-    uint64_t m_pacingSlices = 0;
     uint64_t m_emulatedSlices = 0;
 };
 

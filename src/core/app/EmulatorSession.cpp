@@ -1,11 +1,13 @@
 #include "app/EmulatorSession.h"
 
 #include <cstdio>
+#include <strings.h>
 
 #include "app/ProgramDirectory.h"
 #include "common/HostDialogs.h"
 #include "machine/Exceptions.h"
 #include "machine/MachineFactory.h"
+#include "sound/SliceSound.h"
 #include "tape/TapeRequest.h"
 
 namespace tervane {
@@ -35,6 +37,8 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
     m_screen.SetColorMode(m_settings.colorMode);
     m_screen.SetAdaptiveBW(m_settings.adaptBlackWhite);
     m_screen.SetPreserveMode(m_settings.preserveCurrentMode);
+    m_speaker.SetEnabled(m_settings.speakerEnabled);
+    m_covox.SetEnabled(m_settings.covoxEnabled);
 }
 
 CEmulatorSession::~CEmulatorSession()
@@ -57,7 +61,8 @@ bool CEmulatorSession::BuildMachine(int type)
     machine->AttachDialogs(&m_dialogs);
     machine->AttachRomLocator(&m_roms);
     machine->AttachScreen(&m_screen);
-    // The speaker and covox channels attach here once the sound channels exist.
+    machine->AttachSpeaker(&m_speaker);
+    machine->AttachCovox(&m_covox);
     try {
         machine->PowerOn(kPowerOnAddress);
     } catch (const CExceptionFile& error) {
@@ -66,7 +71,7 @@ bool CEmulatorSession::BuildMachine(int type)
         return false;
     }
     machine->SetSpeedFactor(InitialSpeedFactor(m_settings.cpuSpeed));
-    // The sound channels learn the slice length here once they exist.
+    m_speaker.SetInputSize(static_cast<size_t>(SliceUnits()));
     m_machine = std::move(machine);
     if (m_settings.pauseAfterStart)
         m_machine->Break();
@@ -98,12 +103,16 @@ void CEmulatorSession::UseEmulatedClock()
 
 void CEmulatorSession::RunSlice(bool drawFrame)
 {
-    // The speaker and covox channels begin their slice here once the sound channels exist.
+    m_speaker.BeginSlice();
+    m_covox.BeginSlice();
     if (drawFrame) m_screen.DrawFrame();
     if (m_machine && m_machine->IsRunning()) m_machine->RunSlice(SliceUnits());
     m_script.Step();
-    // The slice's sound block (tape playback, speaker with the tape input, tape recording,
-    // covox) and its hand-over to the sound output come with the tape signal and sound.
+    if (m_sink) {
+        const TapeSignal tape{[this](uint8_t* block, size_t samples) { m_tape.PlayBlock(block, samples); },
+                              [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }};
+        MixSliceSound(m_speaker, m_covox, tape, *m_sink, m_soundBlock);
+    }
     UpdatePerformanceLine();
 }
 
@@ -161,7 +170,18 @@ void CEmulatorSession::StartNamedFiles()
     if (!m_pending.script.empty()) m_script.Start(m_settings.scriptsDirectory + m_pending.script);
     // A named memory state is loaded here once memory states exist.
     if (m_pending.state.empty() && !m_pending.program.empty()) BuildMachine(1);
-    // A named tape is opened and played here once tape files exist.
+    if (!m_pending.tape.empty()) LoadTapeFile(m_settings.tapesDirectory + m_pending.tape);
+}
+
+bool CEmulatorSession::LoadTapeFile(const std::string& path)
+{
+    const bool isWave = path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
+    const bool loaded = isWave ? m_tape.LoadWav(path) : m_tape.LoadTap(path);
+    TapeRecordInfo record;
+    m_tape.DecodeRecord(record, false);
+    m_tape.Rewind();
+    m_tape.StartPlayback();
+    return loaded;
 }
 
 void CEmulatorSession::OnTapeRequest()

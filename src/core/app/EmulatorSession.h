@@ -12,6 +12,9 @@
 #include "files/Script.h"
 #include "machine/MachineObserver.h"
 #include "machine/Motherboard.h"
+#include "sound/SoundChannels.h"
+#include "sound/SoundSink.h"
+#include "tape/Tape.h"
 #include "video/Screen.h"
 
 namespace tervane {
@@ -51,7 +54,19 @@ public:
     // for a program file, the tape.
     void StartNamedFiles();
 
+    // The sound output the slices hand their blocks to; its pace is the emulation's pace.
+    // Without one, slices make no sound and run as fast as they are called.
+    void AttachSoundSink(ISoundSink* sink) { m_sink = sink; }
+
+    // Opens a tape file (".wav" as a wave, anything else as ".tap"), decodes its first
+    // record, rewinds it and plays it. False when the file could not be read; the tape
+    // then plays what it held before.
+    bool LoadTapeFile(const std::string& path);
+
     CScreen& Screen() { return m_screen; }
+    CSpeaker& Speaker() { return m_speaker; }
+    CCovox& Covox() { return m_covox; }
+    CTape& Tape() { return m_tape; }
     CKeyboard& Keyboard() { return m_keyboard; }
     CScript& Script() { return m_script; }
 
@@ -94,8 +109,13 @@ private:
 
     std::unique_ptr<CMotherboard> m_machine;
     CScreen m_screen;
+    CSpeaker m_speaker;
+    CCovox m_covox;
+    CTape m_tape;
     CKeyboard m_keyboard;
     CScript m_script;
+    ISoundSink* m_sink = nullptr;
+    std::vector<uint8_t> m_soundBlock;  // the slice's mixed samples
 
     uint64_t m_sliceCount = 0;
     int32_t m_performanceSlices = 0;  // slices towards the next MClock second

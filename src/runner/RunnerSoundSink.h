@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sound/SoundSinks.h"
+
+namespace tervane {
+
+// The runner's sound output: it takes blocks at once (or, from --realtime on, at real
+// speed) and keeps the run's sound when it is to be written out.
+class CRunnerSoundSink : public ISoundSink {
+public:
+    CRunnerSoundSink(int32_t blocksPerSecond, bool keepSamples)
+        : m_blocksPerSecond(blocksPerSecond), m_taken(blocksPerSecond, keepSamples)
+    {
+    }
+
+    size_t GetBlockLength() const override { return m_taken.GetBlockLength(); }
+    void Submit(const uint8_t* samples, size_t count) override
+    {
+        m_taken.Submit(samples, count);
+        if (m_pacer) m_pacer->Submit(samples, count);
+    }
+
+    void PaceAtRealTime()
+    {
+        if (!m_pacer) m_pacer = std::make_unique<CPacedSoundSink>(m_blocksPerSecond, m_clock);
+    }
+    bool SaveWav(const std::string& path) const { return m_taken.SaveWav(path); }
+
+private:
+    int32_t m_blocksPerSecond;
+    CImmediateSoundSink m_taken;
+    CSteadyPacingClock m_clock;
+    std::unique_ptr<CPacedSoundSink> m_pacer;
+};
+
+}  // namespace tervane
