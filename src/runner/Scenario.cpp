@@ -9,30 +9,31 @@ namespace {
 struct OptionSpec {
     const char* name;
     ScenarioStep::Kind kind;
-    bool takesArgument;
+    int arguments;
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--home", ScenarioStep::Kind::Home, true},
-    {"--config", ScenarioStep::Kind::Config, true},
-    {"--run", ScenarioStep::Kind::Run, true},
-    {"--type", ScenarioStep::Kind::Type, true},
-    {"--key", ScenarioStep::Kind::Key, true},
-    {"--stop-key", ScenarioStep::Kind::StopKey, false},
-    {"--load-bin", ScenarioStep::Kind::LoadBin, true},
-    {"--color", ScenarioStep::Kind::Color, false},
-    {"--bw", ScenarioStep::Kind::BlackWhite, false},
-    {"--screenshot", ScenarioStep::Kind::Screenshot, true},
-    {"--expect-screen", ScenarioStep::Kind::ExpectScreen, true},
-    {"--bench", ScenarioStep::Kind::Bench, false},
-    {"--realtime", ScenarioStep::Kind::Realtime, false},
-    {"--open", ScenarioStep::Kind::Open, true},
-    {"--emulate-tape-load", ScenarioStep::Kind::EmulateTapeLoad, true},
-    {"--emulate-tape-save", ScenarioStep::Kind::EmulateTapeSave, true},
-    {"--tape", ScenarioStep::Kind::Tape, true},
-    {"--record-tape", ScenarioStep::Kind::RecordTape, true},
-    {"--stop-record", ScenarioStep::Kind::StopRecord, false},
-    {"--sound-out", ScenarioStep::Kind::SoundOut, true},
+    {"--home", ScenarioStep::Kind::Home, 1},
+    {"--config", ScenarioStep::Kind::Config, 1},
+    {"--run", ScenarioStep::Kind::Run, 1},
+    {"--type", ScenarioStep::Kind::Type, 1},
+    {"--key", ScenarioStep::Kind::Key, 1},
+    {"--stop-key", ScenarioStep::Kind::StopKey, 0},
+    {"--load-bin", ScenarioStep::Kind::LoadBin, 1},
+    {"--color", ScenarioStep::Kind::Color, 0},
+    {"--bw", ScenarioStep::Kind::BlackWhite, 0},
+    {"--screenshot", ScenarioStep::Kind::Screenshot, 1},
+    {"--expect-screen", ScenarioStep::Kind::ExpectScreen, 1},
+    {"--bench", ScenarioStep::Kind::Bench, 0},
+    {"--realtime", ScenarioStep::Kind::Realtime, 0},
+    {"--open", ScenarioStep::Kind::Open, 1},
+    {"--emulate-tape-load", ScenarioStep::Kind::EmulateTapeLoad, 1},
+    {"--emulate-tape-save", ScenarioStep::Kind::EmulateTapeSave, 1},
+    {"--tape", ScenarioStep::Kind::Tape, 1},
+    {"--record-tape", ScenarioStep::Kind::RecordTape, 1},
+    {"--stop-record", ScenarioStep::Kind::StopRecord, 0},
+    {"--sound-out", ScenarioStep::Kind::SoundOut, 1},
+    {"--disk", ScenarioStep::Kind::Disk, 2},
 };
 
 bool ParseNumber(std::string_view text, int base, long long& value)
@@ -84,13 +85,12 @@ Scenario ParseScenario(const std::vector<std::string>& arguments, std::string& e
             return {};
         }
         ScenarioStep step{spec->kind, {}};
-        if (spec->takesArgument) {
-            if (i + 1 == arguments.size()) {
-                error = option + " needs an argument";
-                return {};
-            }
-            step.text = arguments[++i];
+        if (i + spec->arguments >= arguments.size()) {
+            error = option + (spec->arguments == 1 ? " needs an argument" : " needs two arguments");
+            return {};
         }
+        if (spec->arguments >= 1) step.text = arguments[++i];
+        if (spec->arguments >= 2) step.text2 = arguments[++i];
         switch (step.kind) {
         case ScenarioStep::Kind::Config:
             if (!ParseNumber(step.text, 10, step.number) || step.number < 1 || step.number > 4) {
@@ -154,6 +154,8 @@ const char* ScenarioHelpText()
            "                        .tap or .wav by the extension at --stop-record or the end\n"
            "  --stop-record         end the recording and write it\n"
            "  --sound-out FILE.wav  write the mixed sound of the whole run (8-bit mono)\n"
+           "  --disk LETTER FILE    put a disk image in drive A..D of the FDD variant for this\n"
+           "                        run (tervane.ini is not changed)\n"
            "  --help                show this text\n"
            "\n"
            "Exit status: 0 all went well, 1 an expectation failed, 2 bad usage or unreadable file.\n";

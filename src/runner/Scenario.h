@@ -29,9 +29,11 @@ struct ScenarioStep {
         RecordTape,    // --record-tape FILE
         StopRecord,    // --stop-record
         SoundOut,      // --sound-out FILE.wav
+        Disk,          // --disk LETTER FILE
     };
     Kind kind;
     std::string text;     // the option's argument as given
+    std::string text2;    // a second argument
     long long number = 0; // --config: the variant; --run: slices or milliseconds; --key: the code;
                           // on|off options: 1 or 0
     bool inSlices = false;  // --run given as a number of slices (Nf)

@@ -9,6 +9,7 @@
 #include "machine/KeyboardPort.h"
 #include "app/ProgramDirectory.h"
 #include "files/ProgramFile.h"
+#include "floppy/DriveConfiguration.h"
 #include "runner/TypedText.h"
 #include "video/Picture.h"
 #include "video/PngImage.h"
@@ -94,6 +95,14 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
         return kRunnerOk;
     case Kind::SoundOut:
         return kRunnerOk;  // taken before the run
+    case Kind::Disk: {
+        const int drive = DriveIndexFromLetter(step.text);
+        if (drive < 0) return Fail(kRunnerUsageError, "--disk: the drive is A, B, C or D, not '" + step.text + "'");
+        if (!std::filesystem::is_regular_file(step.text2))
+            return Fail(kRunnerUsageError, "--disk: cannot read a disk image from '" + step.text2 + "'");
+        Session().Drives().AttachImage(drive, step.text2);
+        return kRunnerOk;
+    }
     case Kind::Bench:
         m_bench = true;
         return kRunnerOk;

@@ -7,6 +7,7 @@
 #include "common/HostDialogs.h"
 #include "machine/Exceptions.h"
 #include "machine/MachineFactory.h"
+#include "machine/MotherboardFdd.h"
 #include "sound/SliceSound.h"
 #include "tape/TapeRequest.h"
 
@@ -30,7 +31,8 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
       m_dialogs(dialogs),
       m_configuration(m_programDirectory + kConfigurationFileName),
       m_settings(LoadSettings(m_configuration, m_programDirectory)),
-      m_roms(m_configuration, m_programDirectory)
+      m_roms(m_configuration, m_programDirectory),
+      m_drives(m_programDirectory)
 {
     m_keyboard.SetEmulateBkKeyboard(m_settings.emulateBkKeyboard);
     m_keyboard.SetJoystickEnabled(m_settings.joystickEnabled);
@@ -63,6 +65,7 @@ bool CEmulatorSession::BuildMachine(int type)
     machine->AttachScreen(&m_screen);
     machine->AttachSpeaker(&m_speaker);
     machine->AttachCovox(&m_covox);
+    if (auto* floppyMachine = dynamic_cast<CMotherboardFdd*>(machine.get())) floppyMachine->AttachDriveSource(&m_drives);
     try {
         machine->PowerOn(kPowerOnAddress);
     } catch (const CExceptionFile& error) {

@@ -10,6 +10,7 @@
 #include "app/RomModuleLocator.h"
 #include "app/Settings.h"
 #include "files/Script.h"
+#include "floppy/DriveConfiguration.h"
 #include "machine/MachineObserver.h"
 #include "machine/Motherboard.h"
 #include "sound/SoundChannels.h"
@@ -63,6 +64,9 @@ public:
     // then plays what it held before.
     bool LoadTapeFile(const std::string& path);
 
+    // The floppy drives' images as the configuration names them, with per-run overrides.
+    CConfiguredDrives& Drives() { return m_drives; }
+
     CScreen& Screen() { return m_screen; }
     CSpeaker& Speaker() { return m_speaker; }
     CCovox& Covox() { return m_covox; }
@@ -106,6 +110,7 @@ private:
     Settings m_settings;
     CRomModuleLocator m_roms;
     PendingNames m_pending;
+    CConfiguredDrives m_drives;  // before the machine, which reads it
 
     std::unique_ptr<CMotherboard> m_machine;
     CScreen m_screen;

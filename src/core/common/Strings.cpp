@@ -10,6 +10,7 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStrings[] = {
+    {IDR_MAINFRAME, "Tervane for Window 9x/ME/2000/XP"},
     {IDS_CANT_OPEN_FILE, "Can't open file."},
     {IDS_ACCESS_VIOLATION,
      "Access violation at address: %06o.\n"

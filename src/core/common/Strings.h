@@ -5,6 +5,7 @@
 namespace tervane {
 
 enum StringId : int {
+    IDR_MAINFRAME = 128,  // the main window's caption
     IDS_CANT_OPEN_FILE = 61206,
     IDS_ACCESS_VIOLATION = 61344,
     IDS_INTERNAL_ERROR = 61345,
