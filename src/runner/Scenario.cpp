@@ -34,6 +34,8 @@ constexpr OptionSpec kOptions[] = {
     {"--stop-record", ScenarioStep::Kind::StopRecord, 0},
     {"--sound-out", ScenarioStep::Kind::SoundOut, 1},
     {"--disk", ScenarioStep::Kind::Disk, 2},
+    {"--disasm", ScenarioStep::Kind::Disasm, 2},
+    {"--break", ScenarioStep::Kind::Break, 1},
 };
 
 bool ParseNumber(std::string_view text, int base, long long& value)
@@ -84,7 +86,8 @@ Scenario ParseScenario(const std::vector<std::string>& arguments, std::string& e
             error = "unknown option '" + option + "' (see --help)";
             return {};
         }
-        ScenarioStep step{spec->kind, {}};
+        ScenarioStep step;
+        step.kind = spec->kind;
         if (i + spec->arguments >= arguments.size()) {
             error = option + (spec->arguments == 1 ? " needs an argument" : " needs two arguments");
             return {};
@@ -107,6 +110,18 @@ Scenario ParseScenario(const std::vector<std::string>& arguments, std::string& e
         case ScenarioStep::Kind::Key:
             if (!ParseNumber(step.text, 8, step.number) || step.number < 0 || step.number > 0177) {
                 error = "--key takes an octal key code from 0 to 177, not '" + step.text + "'";
+                return {};
+            }
+            break;
+        case ScenarioStep::Kind::Disasm:
+            if (!ParseNumber(step.text2, 10, step.count) || step.count < 1 || step.count > 65536) {
+                error = "--disasm takes a count of instructions from 1 to 65536, not '" + step.text2 + "'";
+                return {};
+            }
+            [[fallthrough]];
+        case ScenarioStep::Kind::Break:
+            if (!ParseNumber(step.text, 8, step.number) || step.number < 0 || step.number > 0177777) {
+                error = option + " takes an octal address from 0 to 177777, not '" + step.text + "'";
                 return {};
             }
             break;
@@ -156,6 +171,8 @@ const char* ScenarioHelpText()
            "  --sound-out FILE.wav  write the mixed sound of the whole run (8-bit mono)\n"
            "  --disk LETTER FILE    put a disk image in drive A..D of the FDD variant for this\n"
            "                        run (tervane.ini is not changed)\n"
+           "  --disasm ADDR N       print N instructions from octal ADDR as a code listing\n"
+           "  --break ADDR          stop the run at octal ADDR and print the registers\n"
            "  --help                show this text\n"
            "\n"
            "Exit status: 0 all went well, 1 an expectation failed, 2 bad usage or unreadable file.\n";

@@ -30,12 +30,15 @@ struct ScenarioStep {
         StopRecord,    // --stop-record
         SoundOut,      // --sound-out FILE.wav
         Disk,          // --disk LETTER FILE
+        Disasm,        // --disasm ADDR N
+        Break,         // --break ADDR
     };
-    Kind kind;
+    Kind kind = Kind::Run;
     std::string text;     // the option's argument as given
     std::string text2;    // a second argument
     long long number = 0; // --config: the variant; --run: slices or milliseconds; --key: the code;
-                          // on|off options: 1 or 0
+                          // on|off options: 1 or 0; --disasm, --break: the address
+    long long count = 0;  // --disasm: the number of instructions
     bool inSlices = false;  // --run given as a number of slices (Nf)
 };
 

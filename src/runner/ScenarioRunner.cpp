@@ -8,6 +8,7 @@
 #include "app/EmulatorSession.h"
 #include "machine/KeyboardPort.h"
 #include "app/ProgramDirectory.h"
+#include "debugger/Disassembler.h"
 #include "files/ProgramFile.h"
 #include "floppy/DriveConfiguration.h"
 #include "runner/TypedText.h"
@@ -157,6 +158,15 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
     case Kind::BlackWhite:
         Session().SetColorMode(step.kind == Kind::Color);
         return kRunnerOk;
+    case Kind::Disasm:
+        for (const std::string& line : FormatListing(static_cast<uint16_t>(step.number), static_cast<int>(step.count),
+                                                     MachineWordReader(machine)))
+            std::printf("%s\n", line.c_str());
+        return kRunnerOk;
+    case Kind::Break:
+        Session().Debugger().AddBreakpoint(static_cast<uint16_t>(step.number));
+        Session().SetDebugRefreshHandler([this] { m_stopped = true; });
+        return kRunnerOk;
     case Kind::Tape:
         return Session().LoadTapeFile(step.text) ? kRunnerOk
                                                  : Fail(kRunnerUsageError, "--tape: cannot read a tape from '" + step.text + "'");
@@ -187,6 +197,8 @@ bool CScenarioRunner::RunUntil(Done done, uint64_t limitMilliseconds)
         const auto before = std::chrono::steady_clock::now();
         Session().RunSlice(false);
         m_hostTime += std::chrono::steady_clock::now() - before;
+        // A slice that stopped on a breakpoint tells of it once.
+        if (std::exchange(m_stopped, false)) PrintRegisters();
         ++m_emulatedSlices;
     }
     return true;
@@ -229,6 +241,14 @@ int CScenarioRunner::ExpectScreen(const std::string& path)
         m_expectationFailed = true;
     }
     return kRunnerOk;
+}
+
+void CScenarioRunner::PrintRegisters()
+{
+    const DebugViewData view = Session().Debugger().ViewData();
+    std::printf("stopped at %06o: R0=%06o R1=%06o R2=%06o R3=%06o R4=%06o R5=%06o SP=%06o PC=%06o PSW=%06o\n",
+                view.registers[7], view.registers[0], view.registers[1], view.registers[2], view.registers[3],
+                view.registers[4], view.registers[5], view.registers[6], view.registers[7], view.psw);
 }
 
 void CScenarioRunner::PrintBench() const

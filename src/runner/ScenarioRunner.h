@@ -47,6 +47,7 @@ private:
     bool FinishRecording();
     int TakeScreenshot(const std::string& path);
     int ExpectScreen(const std::string& path);
+    void PrintRegisters();
     void PrintBench() const;
 
     std::string m_home;
@@ -55,6 +56,7 @@ private:
     std::string m_soundOut;        // where the run's sound goes, empty for nowhere
     std::string m_recordingPath;   // the recording in progress, empty when none
     bool m_bench = false;
+    bool m_stopped = false;  // the machine stopped on a break during the slice
     bool m_expectationFailed = false;
     std::chrono::steady_clock::duration m_hostTime{};
     uint64_t m_emulatedSlices = 0;

@@ -46,6 +46,7 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
 CEmulatorSession::~CEmulatorSession()
 {
     m_script.SetMachine(nullptr);
+    m_debugger.Attach(nullptr);
     if (m_machine) m_machine->Stop();
 }
 
@@ -54,6 +55,7 @@ bool CEmulatorSession::BuildMachine(int type)
     if (m_machine) {
         m_machine->Stop();
         m_script.SetMachine(nullptr);
+        m_debugger.Attach(nullptr);
         m_machine.reset();
     }
     std::unique_ptr<CMotherboard> machine = CreateMotherboard(type);
@@ -76,13 +78,15 @@ bool CEmulatorSession::BuildMachine(int type)
     machine->SetSpeedFactor(InitialSpeedFactor(m_settings.cpuSpeed));
     m_speaker.SetInputSize(static_cast<size_t>(SliceUnits()));
     m_machine = std::move(machine);
+    // The debugger and the script runner take the new machine before its first notification.
+    // The tape control bar takes it here too once it exists.
+    m_debugger.Attach(m_machine.get());
+    m_script.SetMachine(m_machine.get());
     if (m_settings.pauseAfterStart)
         m_machine->Break();
     else
         m_machine->Run();
     m_machine->SetShowAccessViolationDialog(m_settings.showAccessViolationDialog);
-    // The debug views and the tape control bar take the new machine here once they exist.
-    m_script.SetMachine(m_machine.get());
     return true;
 }
 
@@ -146,13 +150,12 @@ void CEmulatorSession::RunCpu()
     m_machine->Run();
 }
 
-void CEmulatorSession::BreakOrContinue()
+bool CEmulatorSession::BreakOrContinue() { return m_debugger.BreakOrContinue(); }
+
+void CEmulatorSession::OnDebugRefresh()
 {
-    if (!m_machine) return;
-    if (m_machine->IsRunning())
-        m_machine->Break();
-    else
-        m_machine->Run();
+    m_debugger.OnDebugRefresh();
+    if (m_onDebugRefresh) m_onDebugRefresh();
 }
 
 void CEmulatorSession::SetColorMode(bool color)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "app/PendingNames.h"
 #include "app/RomModuleLocator.h"
 #include "app/Settings.h"
+#include "debugger/Debugger.h"
 #include "files/Script.h"
 #include "floppy/DriveConfiguration.h"
 #include "machine/MachineObserver.h"
@@ -67,6 +69,11 @@ public:
     // The floppy drives' images as the configuration names them, with per-run overrides.
     CConfiguredDrives& Drives() { return m_drives; }
 
+    // Breakpoints, the debug commands and what the debug views show.
+    CDebugger& Debugger() { return m_debugger; }
+    // Called after the machine stopped on a break (the debug views show the new state).
+    void SetDebugRefreshHandler(std::function<void()> handler) { m_onDebugRefresh = std::move(handler); }
+
     CScreen& Screen() { return m_screen; }
     CSpeaker& Speaker() { return m_speaker; }
     CCovox& Covox() { return m_covox; }
@@ -87,8 +94,8 @@ public:
 
     // "Run CPU": restart the machine at the start address without a reset.
     void RunCpu();
-    // "Break" / "Continue".
-    void BreakOrContinue();
+    // "Break" / "Continue"; true when the machine now runs.
+    bool BreakOrContinue();
     // Colour or black-and-white picture, redrawn from video memory at once.
     void SetColorMode(bool color);
 
@@ -99,7 +106,7 @@ public:
     void OnTapeRequest() override;
     void OnEmulationStarted() override {}
     void OnEmulationStopped() override {}
-    void OnDebugRefresh() override {}
+    void OnDebugRefresh() override;
 
 private:
     void UpdatePerformanceLine();
@@ -119,6 +126,8 @@ private:
     CTape m_tape;
     CKeyboard m_keyboard;
     CScript m_script;
+    CDebugger m_debugger;
+    std::function<void()> m_onDebugRefresh;
     ISoundSink* m_sink = nullptr;
     std::vector<uint8_t> m_soundBlock;  // the slice's mixed samples
 

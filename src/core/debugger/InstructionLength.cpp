@@ -6,15 +6,16 @@ namespace tervane {
 
 namespace {
 
-// An operand carries an extra word when it is indexed, or immediate or absolute (PC).
-uint16_t OperandExtraBytes(unsigned field)
+uint16_t OperandExtraBytes(unsigned field) { return OperandHasExtraWord(field) ? 2 : 0; }
+
+}  // namespace
+
+bool OperandHasExtraWord(unsigned field)
 {
     const unsigned mode = (field >> 3) & 7;
     const unsigned reg = field & 7;
-    return (mode >= 6 || ((mode == 2 || mode == 3) && reg == 7)) ? 2 : 0;
+    return mode >= 6 || ((mode == 2 || mode == 3) && reg == 7);
 }
-
-}  // namespace
 
 uint16_t GetInstructionLength(uint16_t instruction)
 {

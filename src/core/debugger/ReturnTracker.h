@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "machine/CpuDecode.h"
+
 namespace tervane {
 
 // Follows subroutine depth for Step Out: calls and traps go one level down, returns one
@@ -14,14 +16,15 @@ public:
     // Given the first word of the instruction just executed, whether the subroutine returned.
     bool Returned(uint16_t instruction)
     {
-        const bool isCall = instruction == 000003 || instruction == 000004 ||
-                            (instruction >= 0104000 && instruction <= 0104777) ||
-                            (instruction >= 0004000 && instruction <= 0004777);
-        const bool isReturn = instruction == 000002 || instruction == 000006 ||
-                              (instruction >= 0000200 && instruction <= 0000207);
-        if (isCall) ++m_depth;
-        if (isReturn) return --m_depth == -1;
-        return false;
+        switch (DecodeInstruction(instruction)) {
+        case Op::Bpt: case Op::Iot: case Op::Emt: case Op::Trap: case Op::Jsr:
+            ++m_depth;
+            return false;
+        case Op::Rti: case Op::Rtt: case Op::Rts:
+            return --m_depth == -1;
+        default:
+            return false;
+        }
     }
 
 private:
