@@ -132,7 +132,7 @@ TEST(EmulatorSessionTest, RunCpuRestartsAtTheConfiguredAddressWithoutAReset)
     session.Machine()->PokeWord(01000, 012345);
     session.RunCpu();
     EXPECT_EQ(Oct(session.Machine()->Cpu().GetReg(CCpu::kPC)), Oct(0120000));
-    EXPECT_EQ(Oct(session.Machine()->PeekWord(CMotherboard::kRegSystem) & 0177700), Oct(0120000));
+    EXPECT_EQ(Oct(session.Machine()->PeekWord(CMotherboard::kRegSystem)), Oct(0120300));
     EXPECT_EQ(Oct(session.Machine()->PeekWord(01000)), Oct(012345));
     EXPECT_TRUE(session.Machine()->IsRunning());
 }
@@ -194,6 +194,7 @@ TEST(EmulatorSessionTest, OpeningAProgramFileBuildsAMachineAndTypesTheLoadComman
     std::ofstream(home / "elsewhere/tiny.bin", std::ios::binary).write(reinterpret_cast<const char*>(program.data()), 6);
     CRecordingHost host;
     CEmulatorSession session(home.Path(), host);
+    session.UseEmulatedClock();
 
     session.OpenFileByType((home / "elsewhere/tiny.bin").string());
 

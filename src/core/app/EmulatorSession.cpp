@@ -1,5 +1,7 @@
 #include "app/EmulatorSession.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <strings.h>
 
@@ -20,8 +22,8 @@ namespace {
 int32_t InitialSpeedFactor(float speed)
 {
     const double factor = double(speed) * CMotherboard::kNormalSpeed;
-    if (!(factor >= CMotherboard::kMinSpeed)) return factor > 0 ? CMotherboard::kNormalSpeed : CMotherboard::kMinSpeed;
-    return factor > CMotherboard::kMaxSpeed ? CMotherboard::kMaxSpeed : static_cast<int32_t>(factor);
+    if (std::isnan(factor)) return CMotherboard::kNormalSpeed;
+    return static_cast<int32_t>(std::clamp<double>(factor, CMotherboard::kMinSpeed, CMotherboard::kMaxSpeed));
 }
 
 }  // namespace
