@@ -36,6 +36,8 @@ constexpr OptionSpec kOptions[] = {
     {"--disk", ScenarioStep::Kind::Disk, 2},
     {"--disasm", ScenarioStep::Kind::Disasm, 2},
     {"--break", ScenarioStep::Kind::Break, 1},
+    {"--save-state", ScenarioStep::Kind::SaveState, 1},
+    {"--load-state", ScenarioStep::Kind::LoadState, 1},
 };
 
 bool ParseNumber(std::string_view text, int base, long long& value)
@@ -162,6 +164,8 @@ const char* ScenarioHelpText()
            "  --realtime            run at real speed (otherwise as fast as possible)\n"
            "  --open FILE           open a file as if dropped on the window (.bin .msf .tap\n"
            "                        .wav .bkscript)\n"
+           "  --save-state FILE     save the machine as a memory state (.msf)\n"
+           "  --load-state FILE     load a memory state into a new machine of its variant\n"
            "  --emulate-tape-load on|off, --emulate-tape-save on|off\n"
            "                        load or save the monitor's tape files as program files\n"
            "  --tape FILE           load a .tap or .wav tape and play it\n"

@@ -32,6 +32,8 @@ struct ScenarioStep {
         Disk,          // --disk LETTER FILE
         Disasm,        // --disasm ADDR N
         Break,         // --break ADDR
+        SaveState,     // --save-state FILE
+        LoadState,     // --load-state FILE
     };
     Kind kind = Kind::Run;
     std::string text;     // the option's argument as given

@@ -113,6 +113,10 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
     case Kind::EmulateTapeSave:
         Session().GetSettings().emulateTapeSave = step.number != 0;
         return kRunnerOk;
+    case Kind::LoadState:
+        return Session().LoadMemoryState(step.text)
+                   ? kRunnerOk
+                   : Fail(kRunnerUsageError, "--load-state: cannot load a memory state from '" + step.text + "'");
     case Kind::Open:
         if (!std::filesystem::is_regular_file(step.text))
             return Fail(kRunnerUsageError, "--open: cannot read '" + step.text + "'");
@@ -145,6 +149,9 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
         ReleaseMachineKey(machine);
         return taken ? kRunnerOk : Fail(kRunnerExpectationFailed, "--key: the machine did not take the key");
     }
+    case Kind::SaveState:
+        return Session().SaveMemoryState(step.text) ? kRunnerOk
+                                                    : Fail(kRunnerUsageError, "--save-state: cannot write '" + step.text + "'");
     case Kind::StopKey:
         machine.RequestHaltTrap();
         return kRunnerOk;

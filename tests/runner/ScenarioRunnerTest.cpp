@@ -98,3 +98,29 @@ TEST(ScenarioRunnerTest, RecordsTheTapeOutputAndTheSound)
 
 }  // namespace
 }  // namespace tervane
+
+namespace tervane {
+namespace {
+
+// A state saved mid-run and loaded into a fresh program resumes exactly: five more seconds
+// from the file give the picture that five more seconds gave in the program that saved it.
+class StateRoundTripTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StateRoundTripTest, LoadedStateResumesWhereTheSavedOneWent)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    const std::string state = (home / "memory/state.msf").string();
+    const std::string saved = (home / "saved.png").string();
+    const std::string variant = std::to_string(GetParam());
+    ASSERT_EQ(RunScenario({"--home", home.Path(), "--config", variant, "--run", "5s", "--type", "1\\n", "--save-state",
+                           state, "--run", "5s", "--screenshot", saved}),
+              kRunnerOk);
+    EXPECT_EQ(RunScenario({"--home", home.Path(), "--load-state", state, "--run", "5s", "--expect-screen", saved}),
+              kRunnerOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, StateRoundTripTest, ::testing::Values(1, 2, 3, 4));
+
+}  // namespace
+}  // namespace tervane

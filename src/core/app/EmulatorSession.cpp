@@ -8,6 +8,7 @@
 #include "app/ProgramDirectory.h"
 #include "common/HostDialogs.h"
 #include "machine/Exceptions.h"
+#include "files/MemoryState.h"
 #include "machine/MachineFactory.h"
 #include "machine/MotherboardFdd.h"
 #include "sound/SliceSound.h"
@@ -45,23 +46,21 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
     m_covox.SetEnabled(m_settings.covoxEnabled);
 }
 
-CEmulatorSession::~CEmulatorSession()
-{
-    m_script.SetMachine(nullptr);
-    m_debugger.Attach(nullptr);
-    if (m_machine) m_machine->Stop();
-}
+CEmulatorSession::~CEmulatorSession() { DestroyMachine(); }
 
 bool CEmulatorSession::BuildMachine(int type)
 {
-    if (m_machine) {
-        m_machine->Stop();
-        m_script.SetMachine(nullptr);
-        m_debugger.Attach(nullptr);
-        m_machine.reset();
-    }
-    std::unique_ptr<CMotherboard> machine = CreateMotherboard(type);
+    DestroyMachine();
+    std::unique_ptr<CMotherboard> machine = CreateMachine(type);
     if (!machine) return false;
+    InstallMachine(std::move(machine));
+    return true;
+}
+
+std::unique_ptr<CMotherboard> CEmulatorSession::CreateMachine(int type)
+{
+    std::unique_ptr<CMotherboard> machine = CreateMotherboard(type);
+    if (!machine) return nullptr;
 
     machine->AttachObserver(this);
     machine->AttachDialogs(&m_dialogs);
@@ -75,10 +74,15 @@ bool CEmulatorSession::BuildMachine(int type)
     } catch (const CExceptionFile& error) {
         m_dialogs.ShowError(error.Message() + "\n\nThe BK firmware images go in the folder " + m_programDirectory +
                             "roms/ under the names that tervane.ini gives in its section \"Rom modules\".");
-        return false;
+        return nullptr;
     }
     machine->SetSpeedFactor(InitialSpeedFactor(m_settings.cpuSpeed));
     m_speaker.SetInputSize(static_cast<size_t>(SliceUnits()));
+    return machine;
+}
+
+void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
+{
     m_machine = std::move(machine);
     // The debugger and the script runner take the new machine before its first notification.
     // The tape control bar takes it here too once it exists.
@@ -89,7 +93,40 @@ bool CEmulatorSession::BuildMachine(int type)
     else
         m_machine->Run();
     m_machine->SetShowAccessViolationDialog(m_settings.showAccessViolationDialog);
+}
+
+void CEmulatorSession::DestroyMachine()
+{
+    if (!m_machine) return;
+    m_machine->Stop();
+    m_script.SetMachine(nullptr);
+    m_debugger.Attach(nullptr);
+    m_machine.reset();
+}
+
+bool CEmulatorSession::LoadMemoryState(const std::string& path)
+{
+    CMemoryState state;
+    if (!state.Open(path)) return false;
+    // The machine there goes only once the file's variant could be built. A variant that
+    // fails does so while loading its firmware, before it touches the screen or the sound
+    // channels that the machine there shares.
+    std::unique_ptr<CMotherboard> machine = CreateMachine(state.Variant());
+    if (!machine) return false;
+    DestroyMachine();
+    InstallMachine(std::move(machine));
+    SoundLevels levels;
+    state.LoadInto(*m_machine, m_keyboard, &levels);
+    m_speaker.SetLevel(static_cast<uint8_t>(levels.speaker));
+    m_covox.SetLevel(static_cast<uint8_t>(levels.covox));
     return true;
+}
+
+bool CEmulatorSession::SaveMemoryState(const std::string& path)
+{
+    if (!m_machine) return true;
+    return tervane::SaveMemoryState(path, *m_machine, m_screen.TakeSnapshot().View(), m_keyboard,
+                                    SoundLevels{m_speaker.GetLevel(), m_covox.GetLevel()});
 }
 
 int32_t CEmulatorSession::SliceUnits() const
@@ -176,8 +213,11 @@ void CEmulatorSession::OpenFileByType(const std::string& path)
 void CEmulatorSession::StartNamedFiles()
 {
     if (!m_pending.script.empty()) m_script.Start(m_settings.scriptsDirectory + m_pending.script);
-    // A named memory state is loaded here once memory states exist.
-    if (m_pending.state.empty() && !m_pending.program.empty()) BuildMachine(1);
+    if (!m_pending.state.empty()) {
+        if (!LoadMemoryState(m_settings.memoryDirectory + m_pending.state)) BuildMachine(1);
+    } else if (!m_pending.program.empty()) {
+        BuildMachine(1);
+    }
     if (!m_pending.tape.empty()) LoadTapeFile(m_settings.tapesDirectory + m_pending.tape);
 }
 

@@ -47,6 +47,14 @@ public:
     // the variant does not exist or its firmware could not be loaded; in the second case
     // the user is told which file is missing and no machine is left to run.
     bool BuildMachine(int type);
+
+    // Loads a memory state into a new machine of the file's variant. False, with the
+    // machine that was there left running as it was, when the file is refused or its
+    // variant cannot be built.
+    bool LoadMemoryState(const std::string& path);
+    // Saves the machine as a memory state; nothing to save is a success. A failed save
+    // leaves an existing file as it was.
+    bool SaveMemoryState(const std::string& path);
     CMotherboard* Machine() const { return m_machine.get(); }
 
     // Files handed over from outside, waiting to be started or used by the next tape load.
@@ -109,6 +117,12 @@ public:
     void OnDebugRefresh() override;
 
 private:
+    // A powered-on machine of the variant, connected to the session; none when the variant
+    // does not exist or its firmware is missing (the user has been told).
+    std::unique_ptr<CMotherboard> CreateMachine(int type);
+    // Makes the machine the current one and starts it (or stops it, with the option).
+    void InstallMachine(std::unique_ptr<CMotherboard> machine);
+    void DestroyMachine();
     void UpdatePerformanceLine();
 
     std::string m_programDirectory;

@@ -168,7 +168,9 @@ public:
     // Sound units since power-on (the device tick count); every sixth one ticks the timer.
     void SetSoundUnits(uint64_t units) { SetTicks(units); }
 
-    // The timer's prescaler is one value shared by every machine of the process.
+    // The timer's prescaler is one value shared by every machine of the process; it counts
+    // down from this period.
+    static constexpr int32_t kTimerPrescalerPeriod = 64;
     static int32_t TimerPrescaler() { return s_timerPrescaler; }
     static void SetTimerPrescaler(int32_t value) { s_timerPrescaler = value; }
 

@@ -16,11 +16,10 @@ constexpr uint16_t kTimerDivide16 = 040;
 constexpr uint16_t kTimerDivide4 = 0100;
 constexpr uint16_t kTimerExpired = 0200;
 
-constexpr int32_t kPrescalerPeriod = 64;
 
 }  // namespace
 
-int32_t CMotherboard::s_timerPrescaler = kPrescalerPeriod;
+int32_t CMotherboard::s_timerPrescaler = kTimerPrescalerPeriod;
 
 bool CMotherboard::IsWritableRegister(uint16_t address) const
 {
@@ -109,7 +108,7 @@ void CMotherboard::TimerTick()
         StoreWord(kRegTimerControl, newControl);
     }
     StoreWord(kRegTimerCounter, counter);
-    s_timerPrescaler = kPrescalerPeriod;
+    s_timerPrescaler = kTimerPrescalerPeriod;
 }
 
 }  // namespace tervane

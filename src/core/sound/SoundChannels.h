@@ -43,6 +43,8 @@ public:
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
     uint8_t GetLevel() const { return m_level; }
+    // The level a snapshot kept; the channel goes on from it.
+    void SetLevel(uint8_t level) { m_level = level; }
     // The levels recorded in this slice so far.
     std::span<const uint8_t> GetSamples() const { return {m_samples.data(), m_sampleCount}; }
 

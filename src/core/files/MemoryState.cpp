@@ -1,0 +1,169 @@
+#include "files/MemoryState.h"
+
+#include "app/Keyboard.h"
+#include "files/LittleEndian.h"
+#include "machine/MachineFactory.h"
+#include "machine/Motherboard.h"
+
+namespace tervane {
+
+namespace {
+
+enum ResumeFlag : uint32_t {
+    kFlagHaltTrapRequested = 1u << 0,
+    kFlagWaitReleased = 1u << 1,
+    kFlagHaltTrapAfterDialog = 1u << 2,
+    kFlagControlHeld = 1u << 3,
+    kFlagShiftHeld = 1u << 4,
+    kFlagKeyHeld = 1u << 5,
+};
+
+constexpr int32_t kLowestStopMode = CMotherboard::kStopOnReturn;
+constexpr int32_t kHighestStopMode = 0177777;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The resume chunk
+
+ResumeState ResumeState::Capture(const CMotherboard& machine, const CKeyboard& keyboard, SoundLevels levels)
+{
+    const CCpu& cpu = machine.Cpu();
+    ResumeState state;
+    state.cpuTicks = cpu.GetTicks();
+    state.haltTrapRequested = cpu.IsHaltTrapRequested();
+    state.waitReleased = cpu.IsWaitReleased();
+    state.instruction = cpu.GetInstruction();
+    state.pendingKeyboardVector = machine.PendingKeyboardVector();
+    state.stopMode = machine.GetStopMode();
+    state.instructionAddress = machine.GetInstructionAddress();
+    state.haltTrapAfterDialog = machine.IsHaltTrapAfterDialog();
+    state.timerPrescaler = CMotherboard::TimerPrescaler();
+    state.soundUnits = machine.Ticks();
+    state.controlHeld = keyboard.IsControlHeld();
+    state.shiftHeld = keyboard.IsShiftHeld();
+    state.keyHeld = keyboard.IsKeyHeld();
+    state.levels = levels;
+    return state;
+}
+
+void ResumeState::Apply(CMotherboard& machine, CKeyboard& keyboard) const
+{
+    CCpu& cpu = machine.Cpu();
+    cpu.SetTicks(cpuTicks);
+    cpu.SetHaltTrapRequest(haltTrapRequested);
+    cpu.SetWaitReleased(waitReleased);
+    cpu.SetInstruction(instruction);
+    machine.SetPendingKeyboardVector(pendingKeyboardVector);
+    machine.SetStopMode(stopMode);
+    machine.SetInstructionAddress(instructionAddress);
+    machine.SetHaltTrapAfterDialog(haltTrapAfterDialog);
+    CMotherboard::SetTimerPrescaler(timerPrescaler);
+    machine.SetSoundUnits(soundUnits);
+    keyboard.SetHeld(controlHeld, shiftHeld, keyHeld);
+}
+
+std::string ResumeState::Encode() const
+{
+    uint32_t flags = 0;
+    if (haltTrapRequested) flags |= kFlagHaltTrapRequested;
+    if (waitReleased) flags |= kFlagWaitReleased;
+    if (haltTrapAfterDialog) flags |= kFlagHaltTrapAfterDialog;
+    if (controlHeld) flags |= kFlagControlHeld;
+    if (shiftHeld) flags |= kFlagShiftHeld;
+    if (keyHeld) flags |= kFlagKeyHeld;
+
+    std::string data;
+    AppendLittleEndian(data, kVersion);
+    AppendLittleEndian(data, flags);
+    AppendLittleEndian(data, cpuTicks);
+    AppendLittleEndian(data, soundUnits);
+    AppendLittleEndian(data, static_cast<uint32_t>(stopMode));
+    AppendLittleEndian(data, static_cast<uint32_t>(timerPrescaler));
+    AppendLittleEndian(data, instruction);
+    AppendLittleEndian(data, pendingKeyboardVector);
+    AppendLittleEndian(data, instructionAddress);
+    AppendLittleEndian(data, levels.speaker);
+    AppendLittleEndian(data, levels.covox);
+    return data;
+}
+
+std::optional<ResumeState> ResumeState::Decode(std::span<const uint8_t> data)
+{
+    if (data.size() < kVersion1Size) return std::nullopt;
+    const uint8_t* const bytes = data.data();
+    if (GetLittleEndian<uint32_t>(bytes) == 0) return std::nullopt;
+
+    ResumeState state;
+    const uint32_t flags = GetLittleEndian<uint32_t>(bytes + 4);
+    state.haltTrapRequested = flags & kFlagHaltTrapRequested;
+    state.waitReleased = flags & kFlagWaitReleased;
+    state.haltTrapAfterDialog = flags & kFlagHaltTrapAfterDialog;
+    state.controlHeld = flags & kFlagControlHeld;
+    state.shiftHeld = flags & kFlagShiftHeld;
+    state.keyHeld = flags & kFlagKeyHeld;
+    state.cpuTicks = GetLittleEndian<uint64_t>(bytes + 8);
+    state.soundUnits = GetLittleEndian<uint64_t>(bytes + 16);
+    state.stopMode = static_cast<int32_t>(GetLittleEndian<uint32_t>(bytes + 24));
+    state.timerPrescaler = static_cast<int32_t>(GetLittleEndian<uint32_t>(bytes + 28));
+    state.instruction = GetLittleEndian<uint16_t>(bytes + 32);
+    state.pendingKeyboardVector = GetLittleEndian<uint16_t>(bytes + 34);
+    state.instructionAddress = GetLittleEndian<uint16_t>(bytes + 36);
+    state.levels.speaker = GetLittleEndian<uint16_t>(bytes + 38);
+    state.levels.covox = GetLittleEndian<uint16_t>(bytes + 40);
+
+    // Values the machine never holds between two instructions would stall or upset it.
+    if (state.cpuTicks >= CMotherboard::kTicksPerSoundUnit || state.stopMode < kLowestStopMode ||
+        state.stopMode > kHighestStopMode || state.timerPrescaler < 1 || state.timerPrescaler > CMotherboard::kTimerPrescalerPeriod)
+        return std::nullopt;
+    return state;
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving
+
+bool SaveMemoryState(const std::string& path, CMotherboard& machine, const ScreenPicture& screen,
+                     const CKeyboard& keyboard, SoundLevels levels)
+{
+    CStateFile file;
+    file.SetVariant(static_cast<uint32_t>(machine.GetType()));
+    if (!file.Open(path, false) || !machine.Serialize(file, screen)) return false;
+    const std::string resume = ResumeState::Capture(machine, keyboard, levels).Encode();
+    return file.WriteChunk(ResumeState::kChunkId, {reinterpret_cast<const uint8_t*>(resume.data()), resume.size()}) &&
+           file.Commit();
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+bool CMemoryState::Open(const std::string& path) { return m_file.Open(path, true) && CheckHeader(); }
+
+bool CMemoryState::OpenBytes(std::span<const uint8_t> bytes) { return m_file.OpenBytes(bytes) && CheckHeader(); }
+
+bool CMemoryState::CheckHeader()
+{
+    const uint32_t variant = m_file.Variant();
+    if (m_file.Revision() == CStateFile::kRevision && variant >= kMachineBasic && variant <= kMachineFloppy)
+        return true;
+    m_file.Close();
+    return false;
+}
+
+bool CMemoryState::LoadInto(CMotherboard& machine, CKeyboard& keyboard, SoundLevels* levels)
+{
+    if (!m_file.IsOpen() || machine.GetType() != Variant()) return false;
+    const bool complete = machine.Serialize(m_file, ScreenPicture{});
+    // The next instruction is where the loaded PC points, unless the resume chunk says more.
+    machine.SetInstructionAddress(machine.Cpu().GetReg(CCpu::kPC));
+    if (complete) {
+        const std::optional<std::vector<uint8_t>> data = m_file.ReadChunk(ResumeState::kChunkId);
+        if (const std::optional<ResumeState> resume = data ? ResumeState::Decode(*data) : std::nullopt) {
+            resume->Apply(machine, keyboard);
+            if (levels) *levels = resume->levels;
+        }
+    }
+    machine.RefreshScreen();
+    return true;
+}
+
+}  // namespace tervane
