@@ -1,0 +1,134 @@
+// The tape as a signal, with the real monitor and both tape emulations off: what the
+// monitor's tape routine writes is recorded, and what is played back it reads.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/EmulatorSession.h"
+#include "sound/SoundSinks.h"
+#include "support/ProgramHome.h"
+#include "support/TestMachine.h"
+#include "support/TestPaths.h"
+
+namespace tervane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CProgramHome;
+using test::CRecordingHost;
+
+constexpr uint16_t kProgram = 01000;
+constexpr uint16_t kBlock = 01100;
+constexpr uint16_t kData = 04000;
+constexpr uint16_t kLength = 0600;
+
+// A session with the firmware booted into BASIC and a sound output that takes blocks at once.
+class CSignalBench {
+public:
+    explicit CSignalBench(const CProgramHome& home)
+        : m_session(home.Path(), m_host), m_sink(m_session.GetSettings().cpuSetsPerSecond, false)
+    {
+        m_session.AttachSoundSink(&m_sink);
+        m_session.UseEmulatedClock();
+        m_session.GetSettings().emulateTapeLoad = false;
+        m_session.GetSettings().emulateTapeSave = false;
+        EXPECT_TRUE(m_session.BuildMachine(1));
+        Run(150);
+    }
+
+    CEmulatorSession& Session() { return m_session; }
+    CMotherboard& Machine() { return *m_session.Machine(); }
+    void Run(int slices)
+    {
+        for (int i = 0; i < slices; ++i) m_session.RunSlice(false);
+    }
+    // Calls the monitor's tape routine (EMT 36) for the block and runs until the program
+    // reaches its closing branch or the time runs out; true when it got there.
+    bool CallTapeRoutine(uint8_t command, uint16_t address, uint16_t length, const char* name, int maxSlices)
+    {
+        test::LoadWords(Machine(), kProgram, {012701, kBlock, 0104036, 0777});  // MOV #1100,R1; EMT 36; BR .
+        Machine().PokeByte(kBlock, command);
+        Machine().PokeByte(kBlock + 1, 0);
+        Machine().PokeWord(kBlock + 2, address);
+        Machine().PokeWord(kBlock + 4, length);
+        for (uint16_t i = 0; i < 16; ++i)
+            Machine().PokeByte(kBlock + 6 + i, static_cast<uint8_t>(*name ? *name++ : ' '));
+        Machine().Cpu().SetReg(CCpu::kPC, kProgram);
+        for (int i = 0; i < maxSlices; ++i) {
+            Run(1);
+            if (Machine().Cpu().GetReg(CCpu::kPC) == kProgram + 6) return true;
+        }
+        return false;
+    }
+
+private:
+    CRecordingHost m_host;
+    CEmulatorSession m_session;
+    CImmediateSoundSink m_sink;
+};
+
+std::vector<uint8_t> Pattern()
+{
+    std::vector<uint8_t> bytes(kLength);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+    return bytes;
+}
+
+class TapeSignalTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TapeSignalTest, MonitorReadsBackWhatItWrote)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    const std::string recording = (home / (std::string("tapes/demo") + GetParam())).string();
+    const std::vector<uint8_t> data = Pattern();
+    {
+        CSignalBench bench(home);
+        for (uint16_t i = 0; i < kLength; ++i) bench.Machine().PokeByte(kData + i, data[i]);
+        bench.Session().Tape().StartRecording(false, false);
+        ASSERT_TRUE(bench.CallTapeRoutine(2, kData, kLength, "DEMO", 50 * 60));
+        bench.Run(25);
+        bench.Session().Tape().StopRecording();
+        const bool wave = std::string(GetParam()) == ".wav";
+        ASSERT_TRUE(wave ? bench.Session().Tape().SaveWav(recording) : bench.Session().Tape().SaveTap(recording));
+    }
+
+    CSignalBench bench(home);
+    for (uint16_t i = 0; i < kLength; ++i) bench.Machine().PokeByte(kData + i, 0);
+    ASSERT_TRUE(bench.Session().LoadTapeFile(recording));
+    ASSERT_TRUE(bench.CallTapeRoutine(3, 0, 0, "DEMO", 50 * 60));
+    EXPECT_EQ(bench.Machine().PeekByte(kBlock + 1), 0) << "result byte";
+    for (uint16_t i = 0; i < kLength; ++i) ASSERT_EQ(bench.Machine().PeekByte(kData + i), data[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TapeSignalTest, ::testing::Values(".wav", ".tap"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+TEST(TapeSignalTest, ProgramFileCodedAsAWaveLoadsThroughTheMonitor)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    const std::vector<uint8_t> data = Pattern();
+    const fs::path program = home / "bin/DEMO.BIN";  // the record is named DEMO
+    {
+        std::ofstream file(program, std::ios::binary);
+        const uint8_t header[4] = {kData & 0377, kData >> 8, kLength & 0377, kLength >> 8};
+        file.write(reinterpret_cast<const char*>(header), 4);
+        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    }
+    CSignalBench bench(home);
+    TapeRecordInfo info;
+    ASSERT_TRUE(bench.Session().Tape().LoadBin(program.string(), info));
+    bench.Session().Tape().Rewind();
+    bench.Session().Tape().StartPlayback();
+    ASSERT_TRUE(bench.CallTapeRoutine(3, 0, 0, "DEMO", 50 * 60));
+    EXPECT_EQ(bench.Machine().PeekByte(kBlock + 1), 0) << "result byte";
+    for (uint16_t i = 0; i < kLength; ++i) ASSERT_EQ(bench.Machine().PeekByte(kData + i), data[i]) << i;
+}
+
+}  // namespace
+}  // namespace tervane
