@@ -54,8 +54,8 @@ TEST(ImmediateSoundSinkTest, KeepsEveryBlockInOrderWhenAsked)
         sink->Submit(second.data(), second.size());
         EXPECT_EQ(sink->GetBlockCount(), 2u);
     }
-    std::vector<uint8_t> both = first;
-    both.insert(both.end(), second.begin(), second.end());
+    std::vector<uint8_t> both(first.size() + second.size());
+    std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), both.begin()));
     EXPECT_EQ(keeping.GetSamples(), both);
     EXPECT_TRUE(counting.GetSamples().empty());
     EXPECT_EQ(keeping.GetSampleRate(), 44100u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{1, 32, 0, 0x0000FF, 0x00FF00, 0xFF0000},
                       DepthCase{2, 32, 0, 0x0000FF, 0x00FF00, 0xFF0000}),
     [](const auto& info) {
-        return "h" + std::to_string(info.param.horizontalFactor) + "_" + std::to_string(info.param.bitsPerPixel) + "bit";
+        // Built through a stream: GCC 12 warns falsely about chains of string additions.
+        std::ostringstream name;
+        name << 'h' << info.param.horizontalFactor << '_' << info.param.bitsPerPixel << "bit";
+        return name.str();
     });
 
 TEST(ScreenBwTest, WhiteAtEveryDepth)
@@ -142,8 +146,9 @@ INSTANTIATE_TEST_SUITE_P(Factors, BwConversionTest,
                                            BwCase{2, false, "WW.............."},
                                            BwCase{2, true, "W.W............."}),
                          [](const auto& info) {
-                             return "h" + std::to_string(info.param.horizontalFactor) +
-                                    (info.param.adaptive ? "_adaptive" : "");
+                             std::ostringstream name;
+                             name << 'h' << info.param.horizontalFactor << (info.param.adaptive ? "_adaptive" : "");
+                             return name.str();
                          });
 
 TEST_F(ScreenTest, AdaptiveFlagWaitsForTheTables)
