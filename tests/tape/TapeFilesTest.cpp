@@ -105,6 +105,23 @@ TEST_F(TapeFilesTest, TapPackedSizeLimitsTheWaveWhateverTheCodesHold)
     EXPECT_EQ(Wave(), Bytes(16, 255));
 }
 
+TEST_F(TapeFilesTest, TapClaimingMoreThanAnHourIsRefused)
+{
+    // Each code repeats the string before it with one more byte: n codes give n(n+1)/2
+    // zero bytes, enough here for a whole hour of samples from a file of 12 KB.
+    std::vector<uint16_t> codes = {0};
+    for (uint16_t code = 257; codes.size() < 6301; ++code) codes.push_back(code);
+    const uint32_t hour = static_cast<uint32_t>(kLongestTapeWave / 8);
+
+    WriteFileBytes(PathOf("long.tap"), TapFile(hour + 1, codes));
+    EXPECT_FALSE(m_tape.LoadTap(PathOf("long.tap")));
+    EXPECT_EQ(Wave(), kMarkerWave);
+
+    WriteFileBytes(PathOf("hour.tap"), TapFile(hour, codes));
+    ASSERT_TRUE(m_tape.LoadTap(PathOf("hour.tap")));
+    EXPECT_EQ(m_tape.GetWaveLength(), kLongestTapeWave);
+}
+
 TEST_F(TapeFilesTest, TapChunkMayFollowOtherChunks)
 {
     Bytes file = TapFile(1, {0x0F});
@@ -275,6 +292,24 @@ TEST_F(TapeFilesTest, LoadWavTakesTheDataChunkAsItIs)
         EXPECT_TRUE(m_tape.LoadWav(PathOf("in.wav")));
         EXPECT_EQ(Wave(), c.wave);
     }
+}
+
+TEST_F(TapeFilesTest, WavDataClaimingMoreThanAnHourIsRefused)
+{
+    const auto claiming = [](uint32_t size) {
+        Bytes file = WavHead();
+        AppendChunk(file, "data", {1, 2, 3}, size);
+        return file;
+    };
+    WriteFileBytes(PathOf("long.wav"), claiming(static_cast<uint32_t>(kLongestTapeWave + 1)));
+    EXPECT_FALSE(m_tape.LoadWav(PathOf("long.wav")));
+    EXPECT_EQ(Wave(), kMarkerWave);
+
+    WriteFileBytes(PathOf("hour.wav"), claiming(static_cast<uint32_t>(kLongestTapeWave)));
+    ASSERT_TRUE(m_tape.LoadWav(PathOf("hour.wav")));
+    ASSERT_EQ(m_tape.GetWaveLength(), kLongestTapeWave);
+    EXPECT_EQ(m_tape.GetWave()[2], 3);
+    EXPECT_EQ(m_tape.GetWave().back(), 128);
 }
 
 TEST_F(TapeFilesTest, BadWavFilesLeaveTheWaveAsItWas)

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/ProgramFile.h"
 #include "files/LittleEndian.h"
+#include "files/ProgramFile.h"
 #include "tape/TapeCoding.h"
 #include "tape/TapeFile.h"
 #include "tape/WaveFile.h"
