@@ -2,15 +2,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <strings.h>
 #include <utility>
 
 #include "app/EmulatorSession.h"
-#include "machine/KeyboardPort.h"
 #include "app/ProgramDirectory.h"
+#include "common/Text.h"
 #include "debugger/Disassembler.h"
 #include "files/ProgramFile.h"
 #include "floppy/DriveConfiguration.h"
+#include "machine/KeyboardPort.h"
 #include "runner/TypedText.h"
 #include "video/Picture.h"
 #include "video/PngImage.h"
@@ -225,8 +225,7 @@ bool CScenarioRunner::FinishRecording()
     CTape& tape = Session().Tape();
     tape.StopRecording();
     const std::string path = std::exchange(m_recordingPath, std::string());
-    const bool isWave = path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
-    if (isWave ? tape.SaveWav(path) : tape.SaveTap(path)) return true;
+    if (EndsWithIgnoringCase(path, ".wav") ? tape.SaveWav(path) : tape.SaveTap(path)) return true;
     Fail(kRunnerUsageError, "--record-tape: cannot write '" + path + "'");
     return false;
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <strings.h>
 
 #include "app/ProgramDirectory.h"
 #include "common/HostDialogs.h"
-#include "machine/Exceptions.h"
+#include "common/Text.h"
 #include "files/MemoryState.h"
+#include "machine/Exceptions.h"
 #include "machine/MachineFactory.h"
 #include "machine/MotherboardFdd.h"
 #include "sound/SliceSound.h"
@@ -223,8 +223,7 @@ void CEmulatorSession::StartNamedFiles()
 
 bool CEmulatorSession::LoadTapeFile(const std::string& path)
 {
-    const bool isWave = path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".wav") == 0;
-    const bool loaded = isWave ? m_tape.LoadWav(path) : m_tape.LoadTap(path);
+    const bool loaded = EndsWithIgnoringCase(path, ".wav") ? m_tape.LoadWav(path) : m_tape.LoadTap(path);
     TapeRecordInfo record;
     m_tape.DecodeRecord(record, false);
     m_tape.Rewind();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/IniFile.h"
+#include "common/Files.h"
 #include "common/Paths.h"
 
 namespace tervane {

@@ -1,9 +1,5 @@
 #include "app/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <locale.h>
 #include <stdlib.h>
 
@@ -12,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <random>
 #include <sstream>
+
+#include "common/Files.h"
+#include "common/Text.h"
 
 namespace tervane {
 
@@ -29,16 +27,6 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 // Names compare without regard to case and to blanks around them.
 bool SameName(std::string_view stored, std::string_view wanted)
@@ -270,45 +258,6 @@ bool CIniFile::WriteText(std::string_view section, std::string_view key, std::st
     }
     target->entries.push_back(Entry{std::string(Trim(key)), stored});
     return true;
-}
-
-bool WriteFileReplacing(const std::string& path, std::string_view content)
-{
-    namespace fs = std::filesystem;
-    if (path.empty()) return false;
-    std::error_code error;
-    // Replace the file a link points to, not the link.
-    fs::path target = path;
-    if (fs::is_symlink(target, error)) {
-        target = fs::weakly_canonical(target, error);
-        if (error) return false;
-    }
-
-    struct stat original {};
-    const bool exists = ::stat(target.c_str(), &original) == 0;
-
-    std::mt19937 random(std::random_device{}());
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target.string() + ".tmp-" + std::to_string(random());
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    bool written = !exists || ::fchmod(fd, original.st_mode & 07777) == 0;
-    for (size_t offset = 0; written && offset < content.size();) {
-        const ssize_t count = ::write(fd, content.data() + offset, content.size() - offset);
-        if (count < 0 && errno == EINTR) continue;
-        written = count > 0;
-        if (written) offset += static_cast<size_t>(count);
-    }
-    written = written && ::fsync(fd) == 0;
-    written = (::close(fd) == 0) && written;
-    written = written && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) ::unlink(temporary.c_str());
-    return written;
 }
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,

@@ -80,9 +80,5 @@ private:
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 
-// Replaces the whole file with content through a new file renamed over it, keeping the old
-// file's permissions; a link is followed, not replaced. False when anything fails, with the
-// old file left as it was.
-bool WriteFileReplacing(const std::string& path, std::string_view content);
 
 }  // namespace tervane

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/Paths.h"
+#include "common/Text.h"
 
 namespace tervane {
 
@@ -16,12 +17,6 @@ std::string_view FileNameOf(std::string_view path)
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 }  // namespace
 

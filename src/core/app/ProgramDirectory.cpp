@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/IniFile.h"
+#include "common/Files.h"
 
 namespace tervane {
 

@@ -1,7 +1,7 @@
 #include "files/MemoryState.h"
 
 #include "app/Keyboard.h"
-#include "files/LittleEndian.h"
+#include "common/LittleEndian.h"
 #include "machine/MachineFactory.h"
 #include "machine/Motherboard.h"
 

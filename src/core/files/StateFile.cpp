@@ -6,7 +6,8 @@
 #include <limits>
 
 #include "app/IniFile.h"
-#include "files/LittleEndian.h"
+#include "common/Files.h"
+#include "common/LittleEndian.h"
 
 namespace tervane {
 

@@ -1,7 +1,5 @@
 #include "floppy/DiskImageManager.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "app/Settings.h"
 #include "common/Paths.h"
 #include "common/Strings.h"
+#include "common/Text.h"
 #include "floppy/DriveConfiguration.h"
 
 namespace tervane {
@@ -37,12 +36,6 @@ constexpr const char* kImageExtensions[] = {".img", ".bkd"};
 uint16_t WordAt(std::span<const uint8_t, kBootSectorSize> sector, size_t offset)
 {
     return static_cast<uint16_t>(sector[offset] | sector[offset + 1] << 8);
-}
-
-bool HasExtension(const std::string& name, const char* extension)
-{
-    const size_t length = std::strlen(extension);
-    return name.size() >= length && strcasecmp(name.c_str() + name.size() - length, extension) == 0;
 }
 
 std::string Lowered(const std::string& text)
@@ -74,7 +67,7 @@ DiskImageKind InspectBootSector(std::span<const uint8_t, kBootSectorSize> sector
     }
     const auto labelStart = sector.begin() + kAndosLabelOffset;
     const std::string label(labelStart, std::find(labelStart, sector.end(), uint8_t{0}));
-    if (strcasecmp(label.c_str(), kAndosLabel) == 0) kind.format = DiskFormat::kAndos;
+    if (EqualsIgnoringCase(label, kAndosLabel)) kind.format = DiskFormat::kAndos;
     return kind;
 }
 
@@ -122,7 +115,7 @@ void CDiskImageManager::ListImages()
         for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
             std::error_code typeError;
             const std::string name = entry->path().filename().string();
-            if (HasExtension(name, extension) && entry->is_regular_file(typeError)) names.push_back(name);
+            if (EndsWithIgnoringCase(name, extension) && entry->is_regular_file(typeError)) names.push_back(name);
         }
         // The folder's own order is arbitrary; take a fixed one so equal names sort alike.
         std::sort(names.begin(), names.end());
@@ -139,7 +132,7 @@ std::string CDiskImageManager::DriveOfImage(const std::string& name) const
 {
     const std::string value = ImageValue(name);
     for (int drive = 0; drive < kDriveCount; ++drive) {
-        if (strcasecmp(ToForwardSlashes(m_driveValues[drive]).c_str(), value.c_str()) == 0) return DriveText(drive);
+        if (EqualsIgnoringCase(ToForwardSlashes(m_driveValues[drive]), value)) return DriveText(drive);
     }
     return {};
 }

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/LittleEndian.h"
+#include "common/LittleEndian.h"
+#include "common/Text.h"
 #include "files/ProgramFile.h"
 #include "tape/TapeCoding.h"
 #include "tape/TapeFile.h"
@@ -52,10 +53,7 @@ bool StartsWithSilence(std::span<const uint8_t> block)
 std::array<uint8_t, TapeHeader::kNameSize> TapeNameOf(const std::string& path)
 {
     const std::filesystem::path file = std::filesystem::path(path).filename();
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string name = extension == ".bin" ? file.stem().string() : file.string();
+    const std::string name = EqualsIgnoringCase(file.extension().string(), ".bin") ? file.stem().string() : file.string();
     std::array<uint8_t, TapeHeader::kNameSize> tapeName;
     tapeName.fill(' ');
     std::copy_n(name.begin(), std::min(name.size(), tapeName.size()), tapeName.begin());

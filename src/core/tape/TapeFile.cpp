@@ -1,6 +1,6 @@
 #include "tape/TapeFile.h"
 
-#include "files/LittleEndian.h"
+#include "common/LittleEndian.h"
 #include "files/StateFile.h"
 #include "tape/TapeCoding.h"
 #include "tape/TapeCompression.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "files/LittleEndian.h"
+#include "common/LittleEndian.h"
 
 namespace tervane {
 

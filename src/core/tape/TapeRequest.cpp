@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/Files.h"
 #include "common/HostDialogs.h"
 #include "common/Paths.h"
 #include "common/Strings.h"
@@ -134,12 +135,12 @@ void Save(CMotherboard& machine, uint16_t block, const std::string& name, TapeRe
     if (!path.empty()) {
         const uint16_t address = machine.PeekWord(At(block, kBlockAddress));
         const uint16_t length = machine.PeekWord(At(block, kBlockLength));
-        std::vector<char> bytes{static_cast<char>(address), static_cast<char>(address >> 8),
-                                static_cast<char>(length), static_cast<char>(length >> 8)};
+        std::string bytes{static_cast<char>(address), static_cast<char>(address >> 8), static_cast<char>(length),
+                          static_cast<char>(length >> 8)};
         for (uint16_t i = 0; i < length; ++i)
-            bytes.push_back(static_cast<char>(machine.PeekByte(static_cast<uint16_t>(address + i))));
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush()) {
+            bytes += static_cast<char>(machine.PeekByte(static_cast<uint16_t>(address + i)));
+        // A save that fails leaves a file of the same name as it was.
+        if (WriteFileReplacing(path, bytes)) {
             const uint16_t end = static_cast<uint16_t>(address + length);
             machine.PokeByte(At(block, kBlockResult), kResultDone);
             machine.PokeWord(kCellAddress, end);

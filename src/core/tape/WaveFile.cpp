@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "files/LittleEndian.h"
+#include "common/LittleEndian.h"
 #include "tape/TapeCoding.h"
 
 namespace tervane {

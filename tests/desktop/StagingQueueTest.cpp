@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "desktop/BlockStream.h"
+#include "desktop/StagingQueue.h"
+
+namespace tervane {
+namespace {
+
+using namespace std::chrono_literals;
+using Block = std::vector<uint8_t>;
+
+constexpr size_t kBlockLength = 4;
+const Block kSilence(kBlockLength, 0);
+const Block kFirst{1, 2, 3, 4};
+const Block kSecond{5, 6, 7, 8};
+const Block kThird{9, 10, 11, 12};
+constexpr std::chrono::milliseconds kNoWait = 0ms;
+constexpr std::chrono::milliseconds kLongWait = std::chrono::minutes(1);
+
+Block Take(CStagingQueue& queue)
+{
+    Block block(queue.BlockLength(), 0xAA);
+    queue.Take(block.data());
+    return block;
+}
+
+bool Stage(CStagingQueue& queue, const Block& block, std::chrono::milliseconds limit = kNoWait)
+{
+    return queue.Stage(block.data(), block.size(), limit);
+}
+
+TEST(StagingQueueTest, PlaysSilenceWhileNothingIsStaged)
+{
+    CStagingQueue queue(kBlockLength, 1);
+    EXPECT_EQ(Take(queue), kSilence);
+    ASSERT_TRUE(Stage(queue, kFirst));
+    EXPECT_EQ(Take(queue), kFirst);
+    EXPECT_EQ(Take(queue), kSilence);
+}
+
+TEST(StagingQueueTest, StagingWaitsUntilTheBlockIsTaken)
+{
+    CStagingQueue queue(kBlockLength, 1);
+    ASSERT_TRUE(Stage(queue, kFirst));
+    EXPECT_FALSE(Stage(queue, kSecond));
+    EXPECT_EQ(Take(queue), kFirst);
+    EXPECT_TRUE(Stage(queue, kSecond));
+    EXPECT_EQ(Take(queue), kSecond);
+}
+
+TEST(StagingQueueTest, SilenceTakenWhileNothingWasStagedGivesNoCredit)
+{
+    CStagingQueue queue(kBlockLength, 1);
+    Take(queue);
+    Take(queue);
+    Take(queue);
+    EXPECT_TRUE(Stage(queue, kFirst));
+    EXPECT_FALSE(Stage(queue, kSecond));
+}
+
+TEST(StagingQueueTest, AShortBlockIsPaddedWithSilence)
+{
+    CStagingQueue queue(kBlockLength, 1);
+    ASSERT_TRUE(Stage(queue, Block{9, 8}));
+    EXPECT_EQ(Take(queue), (Block{9, 8, 0, 0}));
+}
+
+TEST(StagingQueueTest, ADeeperQueueServesABurstOfTakesInOrder)
+{
+    CStagingQueue queue(kBlockLength, 2);
+    ASSERT_TRUE(Stage(queue, kFirst));
+    ASSERT_TRUE(Stage(queue, kSecond));
+    EXPECT_FALSE(Stage(queue, kThird));
+    EXPECT_EQ(Take(queue), kFirst);
+    EXPECT_TRUE(Stage(queue, kThird));
+    EXPECT_EQ(Take(queue), kSecond);
+    EXPECT_EQ(Take(queue), kThird);
+    EXPECT_EQ(Take(queue), kSilence);
+}
+
+TEST(StagingQueueTest, StagingReturnsOnceTheSoundThreadTakesABlock)
+{
+    CStagingQueue queue(kBlockLength, 1);
+    ASSERT_TRUE(Stage(queue, kFirst));
+    Block played;
+    std::thread player([&queue, &played] { played = Take(queue); });
+    EXPECT_TRUE(Stage(queue, kSecond, kLongWait));
+    player.join();
+    EXPECT_EQ(played, kFirst);
+    EXPECT_EQ(Take(queue), kSecond);
+}
+
+TEST(StagingQueueTest, AnAbandonedQueueRefusesAtOnce)
+{
+    CStagingQueue queue(kBlockLength, 1);
+    ASSERT_TRUE(Stage(queue, kFirst));
+    queue.Abandon();
+    EXPECT_FALSE(Stage(queue, kSecond, kLongWait));
+}
+
+TEST(BlockStreamTest, ReadsCutAcrossBlocksTakeOneBlockEach)
+{
+    CStagingQueue queue(kBlockLength, 1);
+    CBlockStream stream(queue);
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stream.read(4), QByteArray(4, '\0'));  // nothing staged yet: silence
+
+    ASSERT_TRUE(Stage(queue, kFirst));
+    EXPECT_EQ(stream.read(3), QByteArray("\x01\x02\x03", 3));
+    // The first block has been taken, though not all read: the next one may be staged.
+    ASSERT_TRUE(Stage(queue, kSecond));
+    EXPECT_EQ(stream.read(3), QByteArray("\x04\x05\x06", 3));
+    EXPECT_EQ(stream.read(2), QByteArray("\x07\x08", 2));
+    // A long read runs on through silence.
+    EXPECT_EQ(stream.read(6), QByteArray(6, '\0'));
+}
+
+}  // namespace
+}  // namespace tervane
