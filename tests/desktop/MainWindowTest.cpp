@@ -15,6 +15,7 @@
 #include "desktop/MainWindow.h"
 #include "desktop/ScreenWidget.h"
 #include "machine/Motherboard.h"
+#include "sound/SoundSinks.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
 #include "video/Picture.h"
@@ -28,12 +29,18 @@ using W = CMainWindow;
 // start-up; the slices are not started.
 class MainWindowTest : public ::testing::Test {
 protected:
-    void Open(bool withFirmware, const test::CTempProgramDirectory::Options& options = {})
+    void Create(bool withFirmware, const test::CTempProgramDirectory::Options& options = {})
     {
         m_directory = std::make_unique<test::CTempProgramDirectory>(withFirmware, options);
         m_window = std::make_unique<CMainWindow>(m_directory->Path(), m_host);
+    }
+    void Open(bool withFirmware, const test::CTempProgramDirectory::Options& options = {})
+    {
+        Create(withFirmware, options);
         Trigger(W::ID_CPU_BK0010);
     }
+    // Starts as the program does, with a sound output that takes every block at once.
+    void Start() { m_window->Start(std::make_unique<CImmediateSoundSink>(50, false)); }
 
     CMainWindow& Window() { return *m_window; }
     CEmulatorSession& Session() { return m_window->Session(); }
@@ -80,6 +87,31 @@ TEST_F(MainWindowTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
     // A key without a machine goes nowhere, and does no harm.
     Press(Qt::Key_A);
     Release(Qt::Key_A);
+}
+
+TEST_F(MainWindowTest, StartUpBuildsTheFirstMachine)
+{
+    TERVANE_REQUIRE_ROMS();
+    Create(true);
+    Start();
+    ASSERT_NE(Session().Machine(), nullptr);
+    EXPECT_EQ(Machine().GetType(), 1);
+    EXPECT_TRUE(Machine().IsRunning());
+    EXPECT_TRUE(Action(W::ID_CPU_BK0010).isChecked());
+}
+
+// Missing firmware is told once at start-up, also when a program file named from outside
+// asks for the machine itself.
+TEST_F(MainWindowTest, StartUpTellsOfMissingFirmwareOnce)
+{
+    for (const char* program : {"", "game.bin"}) {
+        m_host = test::CRecordingHost();
+        Create(false);
+        Session().Pending().program = program;
+        Start();
+        EXPECT_EQ(m_host.Errors().size(), 1u) << "program named: '" << program << "'";
+        EXPECT_EQ(Session().Machine(), nullptr);
+    }
 }
 
 TEST_F(MainWindowTest, TheMachineVariantCarriesTheRadioMark)

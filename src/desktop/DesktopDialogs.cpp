@@ -1,0 +1,70 @@
+#include "desktop/DesktopDialogs.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "desktop/FileFilters.h"
+#include "desktop/FullScreen.h"
+
+namespace tervane {
+
+void CDesktopDialogs::Attach(QWidget* window, CFullScreen* fullScreen)
+{
+    m_window = window;
+    m_fullScreen = fullScreen;
+}
+
+AccessViolationAnswer CDesktopDialogs::AskAccessViolation(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(text),
+                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, m_window);
+    box.setDefaultButton(QMessageBox::Retry);
+    switch (box.exec()) {
+    case QMessageBox::Retry: return AccessViolationAnswer::Retry;
+    case QMessageBox::Ignore: return AccessViolationAnswer::Ignore;
+    default: return AccessViolationAnswer::Abort;
+    }
+}
+
+void CDesktopDialogs::ShowError(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(text), QMessageBox::Ok, m_window);
+    box.exec();
+}
+
+std::optional<std::string> CDesktopDialogs::AskOpenFile(const FileDialogRequest& request)
+{
+    return AskFile(request, false);
+}
+
+std::optional<std::string> CDesktopDialogs::AskSaveFile(const FileDialogRequest& request)
+{
+    return AskFile(request, true);
+}
+
+bool CDesktopDialogs::AskYesNo(const std::string& text)
+{
+    CFullScreenGuard guard(m_fullScreen);
+    QMessageBox box(QMessageBox::Warning, kCaption, QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                    m_window);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> CDesktopDialogs::AskFile(const FileDialogRequest& request, bool save)
+{
+    CFullScreenGuard guard(m_fullScreen);
+    QFileDialog dialog(m_window, QString(), QFile::decodeName(QByteArray::fromStdString(request.directory)));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(NameFiltersFromTable(request.filter));
+    QString suffix = QString::fromStdString(request.defaultExtension);
+    if (suffix.startsWith(u'.')) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+}  // namespace tervane

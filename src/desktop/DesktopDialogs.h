@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "common/HostDialogs.h"
+
+namespace tervane {
+
+class CFullScreen;
+
+// The emulation's questions and messages as Qt dialogs over the main window. File dialogs
+// and the Yes/No question leave full screen while they are open.
+class CDesktopDialogs : public IHostDialogs {
+public:
+    static constexpr const char* kCaption = "Tervane";
+
+    // The window the dialogs belong to and its full-screen presentation; until then they
+    // stand alone.
+    void Attach(QWidget* window, CFullScreen* fullScreen);
+
+    AccessViolationAnswer AskAccessViolation(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override;
+    std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override;
+    bool AskYesNo(const std::string& text) override;
+
+private:
+    std::optional<std::string> AskFile(const FileDialogRequest& request, bool save);
+
+    QPointer<QWidget> m_window;
+    CFullScreen* m_fullScreen = nullptr;
+};
+
+}  // namespace tervane

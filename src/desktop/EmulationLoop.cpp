@@ -1,0 +1,36 @@
+#include "desktop/EmulationLoop.h"
+
+#include <QApplication>
+
+#include "app/EmulatorSession.h"
+
+namespace tervane {
+
+namespace {
+
+// How often a stopped loop looks whether the modal dialog has closed.
+constexpr int kModalPollMilliseconds = 50;
+
+}  // namespace
+
+CEmulationLoop::CEmulationLoop(CEmulatorSession& session, QObject* parent)
+    : QObject(parent), m_session(session)
+{
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &CEmulationLoop::OnTimer);
+}
+
+void CEmulationLoop::Start() { m_timer.start(); }
+
+void CEmulationLoop::OnTimer()
+{
+    if (QApplication::activeModalWidget()) {
+        m_timer.setInterval(kModalPollMilliseconds);
+        return;
+    }
+    m_timer.setInterval(0);
+    m_session.RunSlice(true);
+    emit SliceDone();
+}
+
+}  // namespace tervane

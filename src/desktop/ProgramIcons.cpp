@@ -1,0 +1,120 @@
+#include "desktop/ProgramIcons.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace tervane {
+
+namespace {
+
+constexpr int kSide = 32;
+
+template <typename Draw>
+QIcon Painted(int side, Draw draw)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+    }
+    return QIcon(pixmap);
+}
+
+// A monitor of the BK's colours: a picture of blue, green and red lines on black.
+void DrawMonitor(QPainter& painter, const QRectF& frame)
+{
+    painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+    painter.setBrush(QColor(200, 200, 190));
+    painter.drawRoundedRect(frame, 2, 2);
+    const QRectF screen = frame.adjusted(frame.width() * 0.12, frame.height() * 0.14, -frame.width() * 0.12,
+                                         -frame.height() * 0.14);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRect(screen);
+    const QColor colors[] = {QColor(0, 0, 255), QColor(0, 255, 0), QColor(255, 0, 0)};
+    const qreal line = screen.height() / 7;
+    for (int i = 0; i < 3; ++i) {
+        painter.setBrush(colors[i]);
+        painter.drawRect(QRectF(screen.left() + line, screen.top() + line * (1 + 2 * i),
+                                screen.width() * (0.8 - 0.2 * i), line));
+    }
+}
+
+}  // namespace
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 32, 48, 64}) {
+        icon.addPixmap(Painted(side, [side](QPainter& painter) {
+                           const qreal unit = side / 16.0;
+                           DrawMonitor(painter, QRectF(unit, unit, 14 * unit, 10 * unit));
+                           painter.setPen(QPen(QColor(60, 60, 60), unit * 0.6));
+                           painter.setBrush(QColor(90, 90, 90));
+                           painter.drawRect(QRectF(unit * 0.5, 12 * unit, 15 * unit, 3 * unit));  // keyboard
+                       }).pixmap(side));
+    }
+    return icon;
+}
+
+QIcon ResetCpuIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        // A circular arrow: run from the start again.
+        painter.setPen(QPen(QColor(0, 110, 0), 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(6, 6, 20, 20), 60 * 16, 300 * 16);
+        QPainterPath head;
+        head.moveTo(17, 1);
+        head.lineTo(25, 7);
+        head.lineTo(16, 11);
+        head.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 110, 0));
+        painter.drawPath(head);
+    });
+}
+
+QIcon FullScreenIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        DrawMonitor(painter, QRectF(2, 5, 28, 22));
+        // Arrows out of the corners.
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawLine(QPointF(10, 11), QPointF(6, 8));
+        painter.drawLine(QPointF(22, 21), QPointF(26, 24));
+    });
+}
+
+QIcon ColorModeIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        // The BK's four colours.
+        const QColor colors[] = {Qt::black, QColor(0, 0, 255), QColor(0, 255, 0), QColor(255, 0, 0)};
+        painter.setPen(QPen(QColor(60, 60, 60), 1));
+        for (int i = 0; i < 4; ++i) {
+            painter.setBrush(colors[i]);
+            painter.drawRect(QRectF(3 + (i % 2) * 13, 3 + (i / 2) * 13, 13, 13));
+        }
+    });
+}
+
+QIcon AboutIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(30, 80, 200));
+        painter.drawEllipse(QRectF(2, 2, 28, 28));
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(20);
+        painter.setFont(font);
+        painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+}  // namespace tervane

@@ -1,0 +1,50 @@
+#include "desktop/StagingQueue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tervane {
+
+CStagingQueue::CStagingQueue(size_t blockLength, size_t depth)
+    : m_blockLength(blockLength), m_depth(std::max<size_t>(depth, 1)), m_slots(m_blockLength * m_depth, 0)
+{
+}
+
+bool CStagingQueue::Stage(const uint8_t* samples, size_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_lock);
+    if (!m_room.wait_for(lock, limit, [this] { return m_staged < m_depth || m_abandoned; }) || m_abandoned)
+        return false;
+    uint8_t* slot = Slot(m_first + m_staged);
+    const size_t length = std::min(count, m_blockLength);
+    std::memcpy(slot, samples, length);
+    std::memset(slot + length, 0, m_blockLength - length);
+    ++m_staged;
+    return true;
+}
+
+void CStagingQueue::Take(uint8_t* block)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_staged == 0) {
+            std::memset(block, 0, m_blockLength);
+            return;
+        }
+        std::memcpy(block, Slot(m_first), m_blockLength);
+        m_first = (m_first + 1) % m_depth;
+        --m_staged;
+    }
+    m_room.notify_one();
+}
+
+void CStagingQueue::Abandon()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_abandoned = true;
+    }
+    m_room.notify_all();
+}
+
+}  // namespace tervane

@@ -1,0 +1,46 @@
+// tervane: the BK0010(01) emulator's desktop program.
+
+#include <QApplication>
+#include <cstdio>
+
+#include "app/CommandLine.h"
+#include "app/EmulatorSession.h"
+#include "app/FileTypeRegistration.h"
+#include "app/ProgramDirectory.h"
+#include "desktop/AudioOutput.h"
+#include "desktop/DesktopDialogs.h"
+#include "desktop/MainWindow.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The help needs no display: it is shown before the window system is reached.
+    if (tervane::ParseCommandLine(tervane::CommandLineOf(argc, argv)).action == tervane::CommandLineAction::Help) {
+        std::fputs(tervane::HelpText().c_str(), stdout);
+        return 0;
+    }
+    // Qt takes its own options (-platform and the like) out of the arguments.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tervane"));
+    QApplication::setDesktopFileName(QStringLiteral("tervane"));
+
+    tervane::RegisterFileTypes();
+    const tervane::CommandLineResult commandLine = tervane::ParseCommandLine(tervane::CommandLineOf(argc, argv));
+    if (commandLine.action != tervane::CommandLineAction::Continue) {
+        std::fprintf(stderr, "%s\n\n%s", commandLine.message.c_str(), tervane::HelpText().c_str());
+        return kUsageError;
+    }
+
+    tervane::CDesktopDialogs dialogs;
+    tervane::CMainWindow window(tervane::FindProgramDirectory(), dialogs);
+    dialogs.Attach(&window, &window.FullScreen());
+    tervane::CEmulatorSession& session = window.Session();
+    commandLine.files.ApplyTo(session.Pending(), session.GetSettings());
+    window.Start(std::make_unique<tervane::CAudioOutput>(session.GetSettings().cpuSetsPerSecond));
+    return QApplication::exec();
+}
