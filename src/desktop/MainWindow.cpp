@@ -70,10 +70,7 @@ CMainWindow::~CMainWindow() = default;
 
 void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
 {
-    // A memory state or a program file named from outside brings its own machine.
-    const PendingNames& pending = m_session->Pending();
-    if (pending.state.empty() && pending.program.empty()) m_session->BuildMachine(1);
-    m_session->StartNamedFiles();
+    m_session->StartUp();
     UpdateCommands();
     m_soundOutput = std::move(soundOutput);
     m_session->AttachSoundSink(m_soundOutput.get());
@@ -186,11 +183,7 @@ void CMainWindow::CreateMenus()
     // Ctrl+Scroll Lock and Ctrl+Pause are both Break on the PC.
     on(AddCommand(view, ID_VIEW_ADAPTIVE_BW, "&Adaptive B/W Mode\tCtrl+Scroll Lock",
                   {QKeySequence(Qt::CTRL | Qt::Key_ScrollLock), QKeySequence(Qt::CTRL | Qt::Key_Pause)}),
-       [&session, &screen] {
-           screen.SetAdaptiveBW(!screen.IsAdaptiveBW());
-           screen.BuildTables();
-           if (CMotherboard* machine = session.Machine()) machine->RefreshScreen();
-       });
+       [&session, &screen] { session.SetAdaptiveBW(!screen.IsAdaptiveBW()); });
     on(AddCommand(view, ID_VIEW_PRESERVE_MODE, "&Preserve Current Mode (Slower)"),
        [&screen] { screen.SetPreserveMode(!screen.IsPreserveMode()); });
 

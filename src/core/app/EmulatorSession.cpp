@@ -204,6 +204,14 @@ void CEmulatorSession::SetColorMode(bool color)
     if (m_machine) m_machine->RefreshScreen();
 }
 
+void CEmulatorSession::SetAdaptiveBW(bool adaptive)
+{
+    m_settings.adaptBlackWhite = adaptive;
+    m_screen.SetAdaptiveBW(adaptive);
+    m_screen.BuildTables();
+    if (m_machine) m_machine->RefreshScreen();
+}
+
 void CEmulatorSession::OpenFileByType(const std::string& path)
 {
     RecognizeFileByType(path, m_pending, m_settings);
@@ -229,6 +237,12 @@ bool CEmulatorSession::LoadTapeFile(const std::string& path)
     m_tape.Rewind();
     m_tape.StartPlayback();
     return loaded;
+}
+
+void CEmulatorSession::StartUp()
+{
+    if (m_pending.state.empty() && m_pending.program.empty()) BuildMachine(1);
+    StartNamedFiles();
 }
 
 void CEmulatorSession::OnTapeRequest()

@@ -64,6 +64,9 @@ public:
     // Starts what the pending names hold: the script, the memory state or a fresh machine
     // for a program file, the tape.
     void StartNamedFiles();
+    // The program's start: the files named on the command line, and machine variant 1
+    // unless a memory state or a program file brings its own machine.
+    void StartUp();
 
     // The sound output the slices hand their blocks to; its pace is the emulation's pace.
     // Without one, slices make no sound and run as fast as they are called.
@@ -106,6 +109,8 @@ public:
     bool BreakOrContinue();
     // Colour or black-and-white picture, redrawn from video memory at once.
     void SetColorMode(bool color);
+    // The adaptive black-and-white picture, redrawn from video memory at once.
+    void SetAdaptiveBW(bool adaptive);
 
     // The status bar's performance line, empty while it is switched off.
     const std::string& PerformanceText() const { return m_performanceText; }
