@@ -6,13 +6,13 @@ namespace tervane {
 
 namespace {
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     ScenarioStep::Kind kind;
     int arguments;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--home", ScenarioStep::Kind::Home, 1},
     {"--config", ScenarioStep::Kind::Config, 1},
     {"--run", ScenarioStep::Kind::Run, 1},
@@ -81,21 +81,21 @@ Scenario ParseScenario(const std::vector<std::string>& arguments, std::string& e
             scenario.help = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : kOptions)
-            if (option == candidate.name) spec = &candidate;
-        if (!spec) {
+        const KnownOption* known = nullptr;
+        for (const KnownOption& candidate : kOptions)
+            if (option == candidate.name) known = &candidate;
+        if (!known) {
             error = "unknown option '" + option + "' (see --help)";
             return {};
         }
         ScenarioStep step;
-        step.kind = spec->kind;
-        if (i + spec->arguments >= arguments.size()) {
-            error = option + (spec->arguments == 1 ? " needs an argument" : " needs two arguments");
+        step.kind = known->kind;
+        if (i + known->arguments >= arguments.size()) {
+            error = option + (known->arguments == 1 ? " needs an argument" : " needs two arguments");
             return {};
         }
-        if (spec->arguments >= 1) step.text = arguments[++i];
-        if (spec->arguments >= 2) step.text2 = arguments[++i];
+        if (known->arguments >= 1) step.text = arguments[++i];
+        if (known->arguments >= 2) step.text2 = arguments[++i];
         switch (step.kind) {
         case ScenarioStep::Kind::Config:
             if (!ParseNumber(step.text, 10, step.number) || step.number < 1 || step.number > 4) {
