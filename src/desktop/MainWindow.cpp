@@ -2,19 +2,27 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "app/EmulatorSession.h"
+#include "common/HostDialogs.h"
+#include "common/Paths.h"
 #include "common/Strings.h"
 #include "desktop/AboutBox.h"
+#include "desktop/DebugAddressDialog.h"
 #include "desktop/EmulationLoop.h"
 #include "desktop/FullScreen.h"
 #include "desktop/KeyMapping.h"
@@ -27,8 +35,8 @@ namespace tervane {
 namespace {
 
 constexpr const char* kIdleMessage = "Ready";
-constexpr const char* kBreakText = "Break\tF5";
-constexpr const char* kContinueText = "Continue\tF5";
+// How often a hand-over that came while a dialog was open looks whether it has closed.
+constexpr int kModalWaitMilliseconds = 100;
 
 // The machine variants of the CPU menu, in their order, with their numbers.
 struct MachineVariant {
@@ -45,14 +53,25 @@ constexpr MachineVariant kMachineVariants[] = {
 
 QUrl FolderUrl(const std::string& path) { return QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))); }
 
+// The first local file that the dragged data names; empty when it names none.
+QString FirstLocalFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls()) return QString();
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return QString();
+}
+
 }  // namespace
 
 CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
-    : m_session(std::make_unique<CEmulatorSession>(std::move(programDirectory), dialogs))
+    : m_dialogs(dialogs), m_session(std::make_unique<CEmulatorSession>(std::move(programDirectory), dialogs))
 {
     setWindowTitle(QString::fromLatin1(LoadString(IDR_MAINFRAME)));
     setWindowIcon(ProgramIcon());
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
 
     m_screenView = new CScreenWidget(m_session->Screen(), this);
     setCentralWidget(m_screenView);
@@ -112,6 +131,11 @@ void CMainWindow::CreateMenus()
     CEmulatorSession& session = *m_session;
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    on(AddCommand(file, ID_FILE_LOAD_STATE, "&Load State..."), [this] { LoadState(); });
+    on(AddCommand(file, ID_FILE_SAVE_STATE, "&Save State..."), [this] { SaveState(); });
+    file->addSeparator();
+    on(AddCommand(file, ID_FILE_LOAD_TAPE, "Load &Tape..."), [this] { LoadTape(); });
+    file->addSeparator();
     on(AddCommand(file, ID_APP_EXIT, "E&xit\tAlt+F4", {QKeySequence(Qt::ALT | Qt::Key_F4)}), [this] { close(); });
 
     QMenu* cpu = menuBar()->addMenu(QStringLiteral("&CPU"));
@@ -169,6 +193,18 @@ void CMainWindow::CreateMenus()
         session.BreakOrContinue();
         setFocus();
     });
+    CDebugger& debugger = session.Debugger();
+    on(AddCommand(debug, ID_DEBUG_STEP_INTO, "Step &Into\tF11", {QKeySequence(Qt::Key_F11)}),
+       [&debugger] { debugger.StepInto(); });
+    on(AddCommand(debug, ID_DEBUG_STEP_OVER, "Step &Over\tF10", {QKeySequence(Qt::Key_F10)}),
+       [&debugger] { debugger.StepOver(); });
+    on(AddCommand(debug, ID_DEBUG_STEP_OUT, "Step O&ut\tShift+F11", {QKeySequence(Qt::SHIFT | Qt::Key_F11)}),
+       [&debugger] { debugger.StepOut(); });
+    debug->addSeparator();
+    // Conditions beyond an address do not exist: the command is always greyed.
+    AddCommand(debug, ID_DEBUG_BREAKPOINT_CONDITION, "Breakpoint C&ondition...\tCtrl+F9")->setEnabled(false);
+    on(AddCommand(debug, ID_DEBUG_SET_ADDRESS, "Set &Address...\tF8", {QKeySequence(Qt::Key_F8)}),
+       [this] { SetDebugAddress(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     on(AddCommand(view, ID_VIEW_TOOLBAR, "&Toolbar"), [this] { m_toolBar->setVisible(m_toolBar->isHidden()); });
@@ -204,9 +240,15 @@ void CMainWindow::CreateToolBar()
     const auto button = [this](Command id, const QIcon& icon, const char* tip) {
         QAction* action = Action(id);
         action->setIcon(icon);
+        // The menus show check marks, which a picture would take the place of.
+        action->setIconVisibleInMenu(false);
         action->setToolTip(QString::fromLatin1(tip));
         m_toolBar->addAction(action);
     };
+    button(ID_FILE_LOAD_STATE, LoadStateIcon(), "Load Emulator State");
+    button(ID_FILE_SAVE_STATE, SaveStateIcon(), "Save Emulator State");
+    button(ID_FILE_LOAD_TAPE, LoadTapeIcon(), "Load BK Tape");
+    m_toolBar->addSeparator();
     button(ID_CPU_RUN, ResetCpuIcon(), "Reset CPU");
     m_toolBar->addSeparator();
     button(ID_VIEW_FULL_SCREEN, FullScreenIcon(), "Full Screen Mode");
@@ -238,6 +280,9 @@ void CMainWindow::UpdateCommands()
     const CScreen& screen = m_session->Screen();
     const CKeyboard& keyboard = m_session->Keyboard();
     const Settings& settings = m_session->GetSettings();
+    const CDebugger& debugger = m_session->Debugger();
+
+    Action(ID_FILE_LOAD_TAPE)->setEnabled(!settings.emulateTapeLoad);
 
     Action(ID_CPU_RUN)->setEnabled(machine);
     for (const MachineVariant& variant : kMachineVariants)
@@ -258,7 +303,10 @@ void CMainWindow::UpdateCommands()
 
     QAction* breakAction = Action(ID_DEBUG_BREAK);
     breakAction->setEnabled(machine);
-    breakAction->setText(QString::fromLatin1(machine && machine->IsRunning() ? kBreakText : kContinueText));
+    breakAction->setText(QString::fromLatin1(debugger.BreakContinueMenuText()));
+    Action(ID_DEBUG_STEP_INTO)->setEnabled(debugger.IsEnabled(DebugCommand::StepInto));
+    Action(ID_DEBUG_STEP_OVER)->setEnabled(debugger.IsEnabled(DebugCommand::StepOver));
+    Action(ID_DEBUG_STEP_OUT)->setEnabled(debugger.IsEnabled(DebugCommand::StepOut));
 
     Action(ID_VIEW_TOOLBAR)->setChecked(!m_toolBar->isHidden());
     Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
@@ -278,8 +326,71 @@ void CMainWindow::OnSliceDone()
     UpdateCommands();
 }
 
+void CMainWindow::TakeOverCommandLine(const std::string& handOverText)
+{
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kModalWaitMilliseconds, this, [this, handOverText] { TakeOverCommandLine(handOverText); });
+        return;
+    }
+    const std::optional<CommandLine> commandLine = FromHandOverText(handOverText);
+    if (!commandLine) return;
+    const CommandLineResult result = ParseCommandLine(*commandLine);
+    if (result.action == CommandLineAction::Continue) {
+        result.files.ApplyTo(m_session->Pending(), m_session->GetSettings());
+        m_session->StartNamedFiles();
+        UpdateCommands();
+    }
+    BringToFront();
+}
+
+void CMainWindow::BringToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CMainWindow::LoadState()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    const std::optional<std::string> path =
+        m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, ""});
+    // A file that is refused leaves the machine as it was, without a word.
+    if (path) m_session->LoadMemoryState(*path);
+}
+
+void CMainWindow::SaveState()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    Settings& settings = m_session->GetSettings();
+    const std::optional<std::string> path = m_dialogs.AskSaveFile({settings.memoryDirectory, kFilterMemoryStates, ".msf"});
+    if (!path) return;
+    m_session->SaveMemoryState(*path);
+    if (std::string folder = DirectoryOfPath(*path); !folder.empty()) settings.memoryDirectory = std::move(folder);
+}
+
+void CMainWindow::LoadTape()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    const std::optional<std::string> path =
+        m_dialogs.AskOpenFile({m_session->GetSettings().tapesDirectory, kFilterTapes, ".tap"});
+    if (path) m_session->LoadTapeFile(*path);
+}
+
+void CMainWindow::SetDebugAddress()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    CDebugger& debugger = m_session->Debugger();
+    CDebugAddressDialog dialog(QString::fromStdString(debugger.DebugAddressText()),
+                               QString::fromStdString(debugger.DumpAddressText()), this);
+    if (dialog.exec() == QDialog::Accepted)
+        debugger.ApplyDebugAddresses(dialog.DebugAddress().toStdString(), dialog.DumpAddress().toStdString());
+}
+
 void CMainWindow::ShowAbout()
 {
+    CFullScreenGuard guard(m_fullScreen.get());
     const CAboutBox::Links links{FolderUrl(m_session->ProgramDirectory()),
                                  FolderUrl(m_session->GetSettings().programDirectory), QUrl()};
     CAboutBox box(links, this);
@@ -310,8 +421,38 @@ bool CMainWindow::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void CMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (FirstLocalFile(event->mimeData()).isEmpty()) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CMainWindow::dropEvent(QDropEvent* event)
+{
+    const QString file = FirstLocalFile(event->mimeData());
+    if (file.isEmpty()) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_session->OpenFileByType(QFile::encodeName(file).toStdString());
+    UpdateCommands();
+}
+
+bool CMainWindow::TriggerCommandKey(const QKeyEvent& event)
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (const auto& [id, action] : m_actions) {
+        if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
 void CMainWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (TriggerCommandKey(*event)) return;
     CMotherboard* machine = m_session->Machine();
     const std::optional<PcKey> key = PcKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode());
     if (!machine || !key || IsWindowCommandKey(*key, event->modifiers())) return;

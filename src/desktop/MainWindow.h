@@ -6,6 +6,8 @@
 #include <string>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -29,6 +31,9 @@ class CMainWindow : public QMainWindow {
 public:
     // The commands by their numbers.
     enum Command : int {
+        ID_FILE_LOAD_STATE = 32799,
+        ID_FILE_SAVE_STATE = 32800,
+        ID_FILE_LOAD_TAPE = 32806,
         ID_APP_EXIT = 57665,
         ID_CPU_RUN = 32787,
         ID_CPU_BK0010 = 32788,
@@ -47,6 +52,11 @@ public:
         ID_OPTIONS_EMULATE_TAPE_SAVE = 32805,
         ID_OPTIONS_PERFORMANCE = 32792,
         ID_DEBUG_BREAK = 32771,
+        ID_DEBUG_STEP_INTO = 32772,
+        ID_DEBUG_STEP_OVER = 32773,
+        ID_DEBUG_STEP_OUT = 32774,
+        ID_DEBUG_BREAKPOINT_CONDITION = 32779,
+        ID_DEBUG_SET_ADDRESS = 32808,
         ID_VIEW_TOOLBAR = 59392,
         ID_VIEW_STATUS_BAR = 59393,
         ID_VIEW_COLOR_MODE = 32784,
@@ -77,8 +87,16 @@ public:
     // Brings the commands' enabled, checked and text states up to date with the session.
     void UpdateCommands();
 
+    // A command line handed over by a second start of the program: its files are started
+    // as if named at this one's start, and the window comes to the front. Waits while a
+    // dialog is open, for the machine may be in the middle of a slice then.
+    void TakeOverCommandLine(const std::string& handOverText);
+
 protected:
     bool event(QEvent* event) override;
+    // Local files dragged onto the window: the first one is opened by its type.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -88,9 +106,19 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void OnSliceDone();
+    void BringToFront();
+    // The commands with dialogs; each leaves full screen while its dialog is open.
+    void LoadState();
+    void SaveState();
+    void LoadTape();
+    void SetDebugAddress();
     void ShowAbout();
     void UpdateLockKeyPanes();
+    // Runs the enabled command whose key was pressed, for the keys that the window system's
+    // shortcut matching lets through (X11 passes Scroll Lock on as a plain key press).
+    bool TriggerCommandKey(const QKeyEvent& event);
 
+    IHostDialogs& m_dialogs;
     std::unique_ptr<ISoundSink> m_soundOutput;  // outlives the session that hands it blocks
     std::unique_ptr<CEmulatorSession> m_session;
     CScreenWidget* m_screenView = nullptr;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <cmath>
 
 namespace tervane {
 
@@ -44,6 +45,37 @@ void DrawMonitor(QPainter& painter, const QRectF& frame)
     }
 }
 
+// A memory chip: the machine's state.
+void DrawChip(QPainter& painter, const QRectF& body)
+{
+    painter.setPen(QPen(QColor(150, 150, 150), 1.5));
+    const int pins = 4;
+    for (int i = 0; i < pins; ++i) {
+        const qreal x = body.left() + body.width() * (i + 0.5) / pins;
+        painter.drawLine(QPointF(x, body.top() - 3), QPointF(x, body.bottom() + 3));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    painter.drawRect(body);
+}
+
+// An arrow of the colour from one point to another, its head at the second.
+void DrawArrow(QPainter& painter, const QPointF& from, const QPointF& to, const QColor& color)
+{
+    painter.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(from, to);
+    const QPointF along = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
+    const QPointF across(-along.y(), along.x());
+    QPainterPath head;
+    head.moveTo(to + along * 3);
+    head.lineTo(to - along * 4 + across * 5);
+    head.lineTo(to - along * 4 - across * 5);
+    head.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(head);
+}
+
 }  // namespace
 
 QIcon ProgramIcon()
@@ -59,6 +91,37 @@ QIcon ProgramIcon()
                        }).pixmap(side));
     }
     return icon;
+}
+
+QIcon LoadStateIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        DrawChip(painter, QRectF(4, 16, 24, 10));
+        DrawArrow(painter, QPointF(16, 2), QPointF(16, 10), QColor(0, 110, 0));
+    });
+}
+
+QIcon SaveStateIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        DrawChip(painter, QRectF(4, 6, 24, 10));
+        DrawArrow(painter, QPointF(16, 20), QPointF(16, 27), QColor(30, 80, 200));
+    });
+}
+
+QIcon LoadTapeIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        // A cassette: its shell, the label window and the two reels.
+        painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+        painter.setBrush(QColor(70, 70, 80));
+        painter.drawRoundedRect(QRectF(2, 7, 28, 19), 2, 2);
+        painter.setBrush(QColor(230, 220, 180));
+        painter.drawRect(QRectF(6, 10, 20, 10));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(11, 15), 3, 3);
+        painter.drawEllipse(QPointF(21, 15), 3, 3);
+    });
 }
 
 QIcon ResetCpuIcon()

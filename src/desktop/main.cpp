@@ -10,6 +10,7 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopDialogs.h"
 #include "desktop/MainWindow.h"
+#include "desktop/SingleInstance.h"
 
 namespace {
 
@@ -29,18 +30,26 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tervane"));
     QApplication::setDesktopFileName(QStringLiteral("tervane"));
 
-    tervane::RegisterFileTypes();
-    const tervane::CommandLineResult commandLine = tervane::ParseCommandLine(tervane::CommandLineOf(argc, argv));
+    const tervane::CommandLine arguments = tervane::CommandLineOf(argc, argv);
+    const tervane::CommandLineResult commandLine = tervane::ParseCommandLine(arguments);
     if (commandLine.action != tervane::CommandLineAction::Continue) {
         std::fprintf(stderr, "%s\n\n%s", commandLine.message.c_str(), tervane::HelpText().c_str());
         return kUsageError;
     }
+    // An emulator already runs: it starts the files named here instead.
+    const QString instanceName = tervane::CInstanceServer::UserServerName();
+    if (tervane::HandOverToRunningInstance(instanceName, tervane::ToHandOverText(arguments))) return 0;
+    tervane::RegisterFileTypes();
 
     tervane::CDesktopDialogs dialogs;
     tervane::CMainWindow window(tervane::FindProgramDirectory(), dialogs);
     dialogs.Attach(&window, &window.FullScreen());
     tervane::CEmulatorSession& session = window.Session();
     commandLine.files.ApplyTo(session.Pending(), session.GetSettings());
+    tervane::CInstanceServer instanceServer(instanceName);
+    QObject::connect(&instanceServer, &tervane::CInstanceServer::HandOverReceived, &window,
+                     &tervane::CMainWindow::TakeOverCommandLine);
+    instanceServer.Listen();
     window.Start(std::make_unique<tervane::CAudioOutput>(session.GetSettings().cpuSetsPerSecond));
     return QApplication::exec();
 }

@@ -44,6 +44,7 @@ CTempProgramDirectory::CTempProgramDirectory(bool withFirmware, const Options& o
     for (const auto& [key, value] : options)
         EXPECT_TRUE(WriteProfileString(configuration.string(), kSectionOptions, key, value)) << key;
     if (withFirmware) std::filesystem::create_directory_symlink(RomDir(), m_path / "roms");
+    std::filesystem::copy(SourceDir() / "data" / "scripts", m_path / "scripts", std::filesystem::copy_options::recursive);
 }
 
 CTempProgramDirectory::~CTempProgramDirectory()

@@ -8,8 +8,8 @@
 namespace tervane::test {
 
 // A program directory for one test: the default configuration file with the given
-// "Options" values replaced, and the firmware folder roms/ when asked for (without it every
-// machine lacks its firmware). Removed when the object goes.
+// "Options" values replaced, the program's scripts, and the firmware folder roms/ when
+// asked for (without it every machine lacks its firmware). Removed when the object goes.
 class CTempProgramDirectory {
 public:
     using Options = std::vector<std::pair<std::string, std::string>>;

@@ -2,15 +2,28 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include "DesktopTestSupport.h"
 #include "app/EmulatorSession.h"
+#include "common/Strings.h"
+#include "desktop/DebugAddressDialog.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ScreenWidget.h"
@@ -18,12 +31,42 @@
 #include "sound/SoundSinks.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
+#include "tape/WaveFile.h"
 #include "video/Picture.h"
 
 namespace tervane {
 namespace {
 
 using W = CMainWindow;
+
+// Answers the file dialogs with the paths queued (cancelling once none is left) and keeps
+// what each dialog was asked.
+class CFileDialogHost : public test::CRecordingHost {
+public:
+    struct Request {
+        FileDialogRequest request;
+        bool save;
+    };
+
+    void QueueFile(std::string path) { m_files.push_back(std::move(path)); }
+    const std::vector<Request>& Requests() const { return m_requests; }
+
+    std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override { return Answer(request, false); }
+    std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override { return Answer(request, true); }
+
+private:
+    std::optional<std::string> Answer(const FileDialogRequest& request, bool save)
+    {
+        m_requests.push_back({request, save});
+        if (m_files.empty()) return std::nullopt;
+        std::string path = std::move(m_files.front());
+        m_files.erase(m_files.begin());
+        return path;
+    }
+
+    std::vector<std::string> m_files;
+    std::vector<Request> m_requests;
+};
 
 // A main window over a program directory of its own, with the first machine built as at
 // start-up; the slices are not started.
@@ -60,7 +103,7 @@ protected:
     bool KeyCodeReady() { return Register(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady; }
     bool KeyDown() { return !(Register(CMotherboard::kRegSystem) & CMotherboard::kSystemKeyUp); }
 
-    test::CRecordingHost m_host;
+    CFileDialogHost m_host;
     std::unique_ptr<test::CTempProgramDirectory> m_directory;
     std::unique_ptr<CMainWindow> m_window;
 };
@@ -105,7 +148,7 @@ TEST_F(MainWindowTest, StartUpBuildsTheFirstMachine)
 TEST_F(MainWindowTest, StartUpTellsOfMissingFirmwareOnce)
 {
     for (const char* program : {"", "game.bin"}) {
-        m_host = test::CRecordingHost();
+        m_host = CFileDialogHost();
         Create(false);
         Session().Pending().program = program;
         Start();
@@ -345,8 +388,28 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandKeyCase{"AltA", Qt::Key_A, Qt::AltModifier},
                       CommandKeyCase{"ControlC", Qt::Key_C, Qt::ControlModifier},
                       CommandKeyCase{"ScrollLock", Qt::Key_ScrollLock, Qt::NoModifier},
+                      CommandKeyCase{"F10", Qt::Key_F10, Qt::NoModifier},
+                      CommandKeyCase{"F11", Qt::Key_F11, Qt::NoModifier},
+                      CommandKeyCase{"ShiftF11", Qt::Key_F11, Qt::ShiftModifier},
                       CommandKeyCase{"Pause", Qt::Key_Pause, Qt::NoModifier}),
     [](const ::testing::TestParamInfo<CommandKeyCase>& info) { return std::string(info.param.name); });
+
+// X11 hands Scroll Lock over as a key press instead of running its command.
+TEST_F(MainWindowTest, CommandKeysThatArriveAsKeyPressesRunTheirCommands)
+{
+    TERVANE_REQUIRE_ROMS();
+    Open(true);
+    const bool color = Session().Screen().IsColorMode();
+    Press(Qt::Key_ScrollLock);
+    EXPECT_EQ(Session().Screen().IsColorMode(), !color);
+    EXPECT_EQ(Action(W::ID_VIEW_COLOR_MODE).isChecked(), !color);
+    Press(Qt::Key_ScrollLock, Qt::ControlModifier);
+    EXPECT_TRUE(Session().Screen().IsAdaptiveBW());
+    // A greyed command's key does nothing, and still never reaches the machine.
+    Press(Qt::Key_F11);
+    EXPECT_TRUE(Machine().IsRunning());
+    EXPECT_FALSE(KeyCodeReady());
+}
 
 TEST_F(MainWindowTest, FullScreenComposesAtItsScaleAndReturnsToThePicture)
 {
@@ -401,6 +464,260 @@ TEST_F(MainWindowTest, TheGuardLeavesFullScreenForItsLifetime)
     }
     EXPECT_TRUE(fullScreen.IsActive());
     EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 2);
+}
+
+// The commands' menu texts (the key's name after a tab) and their keys.
+struct CommandCase {
+    const char* name;
+    W::Command id;
+    const char* text;
+    QList<QKeySequence> keys;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class MainWindowCommandTest : public MainWindowTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(MainWindowCommandTest, HasItsMenuTextAndKeys)
+{
+    Open(false);
+    const CommandCase& c = GetParam();
+    EXPECT_EQ(Action(c.id).text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(Action(c.id).shortcuts(), c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MainWindowCommandTest,
+    ::testing::Values(CommandCase{"LoadState", W::ID_FILE_LOAD_STATE, "&Load State...", {}},
+                      CommandCase{"SaveState", W::ID_FILE_SAVE_STATE, "&Save State...", {}},
+                      CommandCase{"LoadTape", W::ID_FILE_LOAD_TAPE, "Load &Tape...", {}},
+                      CommandCase{"StepInto", W::ID_DEBUG_STEP_INTO, "Step &Into\tF11", {QKeySequence(Qt::Key_F11)}},
+                      CommandCase{"StepOver", W::ID_DEBUG_STEP_OVER, "Step &Over\tF10", {QKeySequence(Qt::Key_F10)}},
+                      CommandCase{"StepOut", W::ID_DEBUG_STEP_OUT, "Step O&ut\tShift+F11",
+                                  {QKeySequence(Qt::SHIFT | Qt::Key_F11)}},
+                      // The menu names Ctrl+F9, but no key gives the command.
+                      CommandCase{"BreakpointCondition", W::ID_DEBUG_BREAKPOINT_CONDITION,
+                                  "Breakpoint C&ondition...\tCtrl+F9", {}},
+                      CommandCase{"SetAddress", W::ID_DEBUG_SET_ADDRESS, "Set &Address...\tF8", {QKeySequence(Qt::Key_F8)}}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
+{
+    Open(false);
+    QStringList tips;
+    for (const QAction* action : Window().findChild<QToolBar*>()->actions())
+        tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
+    EXPECT_EQ(tips, QStringList({"Load Emulator State", "Save Emulator State", "Load BK Tape", "|", "Reset CPU", "|",
+                                 "Full Screen Mode", " Switch Color Mode", "|", "About"}));
+}
+
+TEST_F(MainWindowTest, LoadTapeIsGreyedWhileTapeLoadingIsEmulated)
+{
+    Open(false, {{"Emulate load tape operations", "yes"}});
+    EXPECT_FALSE(Action(W::ID_FILE_LOAD_TAPE).isEnabled());
+    Trigger(W::ID_OPTIONS_EMULATE_TAPE_LOAD);
+    EXPECT_TRUE(Action(W::ID_FILE_LOAD_TAPE).isEnabled());
+}
+
+TEST_F(MainWindowTest, LoadTapePlaysTheChosenFileFromTheTapesDirectory)
+{
+    Open(false);
+    Trigger(W::ID_FILE_LOAD_TAPE);  // cancelled
+    EXPECT_FALSE(Session().Tape().IsPlaying());
+    ASSERT_EQ(m_host.Requests().size(), 1u);
+    const CFileDialogHost::Request& request = m_host.Requests()[0];
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(request.request.directory, Session().GetSettings().tapesDirectory);
+    EXPECT_EQ(request.request.filter, "BK tape file (*.tap)|*.tap|Microsoft Wave (.wav)|*.wav|");
+    EXPECT_EQ(request.request.defaultExtension, ".tap");
+
+    // A wave from another folder, which does not become the Tapes directory.
+    const std::string tapes = Session().GetSettings().tapesDirectory;
+    const std::string wave = m_directory->Path() + "song.WAV";
+    const std::vector<uint8_t> samples(1000, 0x80);
+    ASSERT_TRUE(WriteWaveFile(wave, samples));
+    m_host.QueueFile(wave);
+    Trigger(W::ID_FILE_LOAD_TAPE);
+    EXPECT_EQ(Session().Tape().GetWaveLength(), samples.size());
+    EXPECT_TRUE(Session().Tape().IsPlaying());
+    EXPECT_EQ(Session().GetSettings().tapesDirectory, tapes);
+}
+
+TEST_F(MainWindowTest, SaveStateThenLoadStateBringsTheMachineBack)
+{
+    TERVANE_REQUIRE_ROMS();
+    Open(true);
+    for (int i = 0; i < 50; ++i) Session().RunSlice(false);
+    constexpr uint16_t kAddress = 030000;
+    Machine().PokeWord(kAddress, 012345);
+    const std::string memoryDirectory = Session().GetSettings().memoryDirectory;
+
+    Trigger(W::ID_FILE_SAVE_STATE);  // cancelled: nothing changes
+    EXPECT_EQ(Session().GetSettings().memoryDirectory, memoryDirectory);
+
+    const std::string folder = m_directory->Path() + "states/";
+    std::filesystem::create_directory(folder);
+    m_host.QueueFile(folder + "snap.msf");
+    Trigger(W::ID_FILE_SAVE_STATE);
+    ASSERT_EQ(m_host.Requests().size(), 2u);
+    const CFileDialogHost::Request save = m_host.Requests()[1];
+    EXPECT_TRUE(save.save);
+    EXPECT_EQ(save.request.directory, memoryDirectory);
+    EXPECT_EQ(save.request.filter, "Memory state file (.msf)|*.msf|");
+    EXPECT_EQ(save.request.defaultExtension, ".msf");
+    EXPECT_TRUE(std::filesystem::exists(folder + "snap.msf"));
+    // The state's folder is where the next state dialog starts.
+    EXPECT_EQ(Session().GetSettings().memoryDirectory, folder);
+
+    Trigger(W::ID_CPU_FOCAL);
+    ASSERT_NE(Session().Machine(), nullptr);
+    ASSERT_NE(Machine().PeekWord(kAddress), 012345);
+    m_host.QueueFile(folder + "snap.msf");
+    Trigger(W::ID_FILE_LOAD_STATE);
+    ASSERT_EQ(m_host.Requests().size(), 3u);
+    const CFileDialogHost::Request load = m_host.Requests()[2];
+    EXPECT_FALSE(load.save);
+    EXPECT_EQ(load.request.directory, folder);
+    EXPECT_EQ(load.request.filter, "Memory state file (.msf)|*.msf|");
+    ASSERT_NE(Session().Machine(), nullptr);
+    EXPECT_EQ(Machine().GetType(), 1);
+    EXPECT_EQ(Machine().PeekWord(kAddress), 012345);
+    EXPECT_TRUE(Action(W::ID_CPU_BK0010).isChecked());
+}
+
+TEST_F(MainWindowTest, SteppingCommandsWorkOnlyOnAStoppedMachine)
+{
+    TERVANE_REQUIRE_ROMS();
+    Open(true);
+    const std::vector<W::Command> steps = {W::ID_DEBUG_STEP_INTO, W::ID_DEBUG_STEP_OVER, W::ID_DEBUG_STEP_OUT};
+    for (const W::Command id : steps) EXPECT_FALSE(Action(id).isEnabled()) << id;
+    EXPECT_FALSE(Action(W::ID_DEBUG_BREAKPOINT_CONDITION).isEnabled());
+    EXPECT_TRUE(Action(W::ID_DEBUG_SET_ADDRESS).isEnabled());
+
+    Trigger(W::ID_DEBUG_BREAK);
+    for (const W::Command id : steps) EXPECT_TRUE(Action(id).isEnabled()) << id;
+    EXPECT_FALSE(Action(W::ID_DEBUG_BREAKPOINT_CONDITION).isEnabled());
+
+    // JSR PC,@#10100; NOP at 10000, and the subroutine NOP; RTS PC at 10100.
+    for (const auto& [address, word] : std::vector<std::pair<uint16_t, uint16_t>>{
+             {010000, 004737}, {010002, 010100}, {010004, 000240}, {010100, 000240}, {010102, 000207}})
+        Machine().PokeWord(address, word);
+    CCpu& cpu = Machine().Cpu();
+    cpu.SetReg(6, 01000);
+    cpu.SetReg(7, 010000);
+    const auto step = [&](W::Command id) {
+        Trigger(id);
+        EXPECT_FALSE(Action(id).isEnabled()) << "while the step runs";
+        Session().RunSlice(false);
+        Window().UpdateCommands();
+        EXPECT_FALSE(Machine().IsRunning());
+        EXPECT_TRUE(Action(id).isEnabled());
+        return cpu.GetReg(7);
+    };
+    EXPECT_EQ(step(W::ID_DEBUG_STEP_INTO), 010100);
+    EXPECT_EQ(step(W::ID_DEBUG_STEP_OUT), 010004);
+    cpu.SetReg(7, 010000);
+    EXPECT_EQ(step(W::ID_DEBUG_STEP_OVER), 010004);
+}
+
+// Answers the Set debug address dialog once it is shown: keeps the fields' texts as shown,
+// types the new ones and presses OK or Cancel.
+class CDebugAddressAnswer {
+public:
+    CDebugAddressAnswer(CMainWindow& window, QString debugAddress, QString dumpAddress, bool ok)
+    {
+        QTimer::singleShot(0, &window, [this, &window, debugAddress, dumpAddress, ok] {
+            auto* dialog = window.findChild<CDebugAddressDialog*>();
+            if (!dialog) return;
+            title = dialog->windowTitle();
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                auto* field = qobject_cast<QLineEdit*>(label->buddy());
+                if (!field) continue;
+                shown << label->text() + "=" + field->text();
+                field->setText(label->text() == "&Debug address:" ? debugAddress : dumpAddress);
+            }
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+    }
+
+    QString title;
+    QStringList shown;
+};
+
+TEST_F(MainWindowTest, SetDebugAddressShowsAndSetsBothAddressesInOctal)
+{
+    Open(false);
+    const CDebugger& debugger = Session().Debugger();
+    const CDebugAddressAnswer answer(Window(), "1000", "2000", true);
+    Trigger(W::ID_DEBUG_SET_ADDRESS);
+    EXPECT_EQ(answer.title, "Set debug address");
+    EXPECT_EQ(answer.shown, QStringList({"&Debug address:=100000", "D&ump address:=1000"}));
+    EXPECT_EQ(debugger.GetTopAddress(), 01000);
+    EXPECT_EQ(debugger.GetDumpAddress(), 02000);
+
+    const CDebugAddressAnswer cancel(Window(), "7", "7", false);
+    Trigger(W::ID_DEBUG_SET_ADDRESS);
+    EXPECT_EQ(cancel.shown, QStringList({"&Debug address:=1000", "D&ump address:=2000"}));
+    EXPECT_EQ(debugger.GetTopAddress(), 01000);
+    EXPECT_EQ(debugger.GetDumpAddress(), 02000);
+}
+
+// Drags the URLs over the window and drops them, as a file manager does; false when the
+// window refuses them.
+bool Drop(QWidget& window, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
+QUrl FileUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+TEST_F(MainWindowTest, ADroppedProgramFileIsLoadedByTheEmulatedTapeLoad)
+{
+    TERVANE_REQUIRE_ROMS();
+    Open(true);
+    Session().UseEmulatedClock();
+    const std::string games = m_directory->Path() + "games/";
+    std::filesystem::create_directory(games);
+    {
+        // Four bytes for 010000.
+        std::ofstream file(games + "GAME.BIN", std::ios::binary);
+        file.write("\x00\x10\x04\x00\x12\x34\x56\x78", 8);
+    }
+    ASSERT_TRUE(Drop(Window(), {FileUrl(games + "GAME.BIN"), FileUrl(m_directory->Path() + "tervane.ini")}));
+    EXPECT_EQ(Session().Pending().program, "GAME.BIN");
+    EXPECT_EQ(Session().GetSettings().programDirectory, games);
+    EXPECT_TRUE(Session().GetSettings().emulateTapeLoad);
+    EXPECT_TRUE(Action(W::ID_OPTIONS_EMULATE_TAPE_LOAD).isChecked());
+    EXPECT_FALSE(Action(W::ID_FILE_LOAD_TAPE).isEnabled());
+    EXPECT_TRUE(Session().Script().IsRunning());
+    ASSERT_NE(Session().Machine(), nullptr);
+
+    // The script types the monitor's load command; the tape load takes the dropped file.
+    for (int slice = 0; slice < 2000 && !Session().Pending().program.empty(); ++slice) Session().RunSlice(false);
+    EXPECT_TRUE(Session().Pending().program.empty());
+    EXPECT_EQ(Machine().PeekWord(010000), 0x3412);
+    EXPECT_EQ(Machine().PeekWord(010002), 0x7856);
+}
+
+TEST_F(MainWindowTest, ADropWithoutLocalFilesIsRefused)
+{
+    Open(false);
+    EXPECT_FALSE(Drop(Window(), {QUrl("https://example.org/GAME.BIN")}));
+    EXPECT_FALSE(Drop(Window(), {}));
+    EXPECT_EQ(Session().Pending(), PendingNames{});
 }
 
 }  // namespace

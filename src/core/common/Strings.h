@@ -15,6 +15,8 @@ enum StringId : int {
 inline constexpr const char* kTextCantOpenStopCpu =
     "Can't open file \"%s\" !\nStop CPU ?                                      ";
 inline constexpr const char* kFilterProgramFiles = "Binary emulator file (.bin)|*.bin|All files (*.*)|*.*|";
+inline constexpr const char* kFilterMemoryStates = "Memory state file (.msf)|*.msf|";
+inline constexpr const char* kFilterTapes = "BK tape file (*.tap)|*.tap|Microsoft Wave (.wav)|*.wav|";
 
 // The disk image manager: its dialog, the list's column titles and the texts of its cells.
 inline constexpr const char* kTextImageManagerTitle = "Image manager";

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QThread>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "DesktopTestSupport.h"
+#include "app/CommandLine.h"
+#include "app/EmulatorSession.h"
+#include "desktop/MainWindow.h"
+#include "desktop/SingleInstance.h"
+#include "support/TestMachine.h"
+
+namespace tervane {
+namespace {
+
+// Runs the event loop until done says so; gives up after a generous while, so that a
+// hand-over that never comes fails the test instead of hanging it.
+bool WaitFor(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+// The running instance: a main window without firmware (no machine is needed to take
+// files over) and its instance server under a name of the test's own.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    SingleInstanceTest()
+        : m_directory(false),
+          m_serverName(QString::fromStdString(m_directory.Path() + "instance")),
+          m_window(m_directory.Path(), m_host)
+    {
+    }
+
+    void StartServer()
+    {
+        m_server = std::make_unique<CInstanceServer>(m_serverName);
+        QObject::connect(m_server.get(), &CInstanceServer::HandOverReceived, &m_window,
+                         &CMainWindow::TakeOverCommandLine);
+        ASSERT_TRUE(m_server->Listen());
+    }
+
+    // What a second start of the program in the folder with the arguments hands over.
+    static std::string HandOverText(std::vector<std::string> arguments)
+    {
+        return ToHandOverText(CommandLine{"/home/user/music", std::move(arguments)});
+    }
+
+    PendingNames& Pending() { return m_window.Session().Pending(); }
+    Settings& GetSettings() { return m_window.Session().GetSettings(); }
+
+    test::CTempProgramDirectory m_directory;
+    QString m_serverName;
+    test::CRecordingHost m_host;
+    CMainWindow m_window;
+    std::unique_ptr<CInstanceServer> m_server;
+};
+
+TEST_F(SingleInstanceTest, TheSecondStartHandsItsFilesToTheRunningOne)
+{
+    StartServer();
+    ASSERT_TRUE(HandOverToRunningInstance(m_serverName, HandOverText({"-t", "songs/intro.tap", "-s", "go.bkscript"})));
+    ASSERT_TRUE(WaitFor([this] { return !Pending().tape.empty(); }));
+    EXPECT_EQ(Pending(), (PendingNames{.tape = "intro.tap", .script = "go.bkscript"}));
+    // A relative path is taken from the second start's folder, not the running one's.
+    EXPECT_EQ(GetSettings().tapesDirectory, "/home/user/music/songs/");
+    EXPECT_TRUE(m_window.Session().Script().IsRunning()) << "the named files are started";
+    EXPECT_TRUE(m_host.Errors().empty());
+}
+
+TEST_F(SingleInstanceTest, WithoutARunningInstanceNothingIsHandedOver)
+{
+    EXPECT_FALSE(HandOverToRunningInstance(m_serverName, HandOverText({"-t", "intro.tap"})));
+}
+
+// A crashed instance leaves its socket behind, bound but with nobody listening.
+TEST_F(SingleInstanceTest, ASocketLeftByACrashedInstanceDoesNotBlockTheStart)
+{
+    const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(stale, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = m_serverName.toLocal8Bit();
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(stale);
+
+    EXPECT_FALSE(HandOverToRunningInstance(m_serverName, HandOverText({"-t", "intro.tap"})));
+    StartServer();
+    ASSERT_TRUE(HandOverToRunningInstance(m_serverName, HandOverText({"-t", "intro.tap"})));
+    EXPECT_TRUE(WaitFor([this] { return Pending().tape == "intro.tap"; }));
+}
+
+// Help and wrong options are the second start's to tell; a text that is no hand-over at
+// all is dropped.
+TEST_F(SingleInstanceTest, OnlyACommandLineToContinueChangesTheNames)
+{
+    Pending().tape = "kept.tap";
+    for (const std::string& text : {HandOverText({"--help"}), HandOverText({"--bogus"}), std::string("'open quote"),
+                                  std::string(" ")}) {
+        m_window.TakeOverCommandLine(text);
+        EXPECT_EQ(Pending(), PendingNames{.tape = "kept.tap"}) << text;
+    }
+}
+
+TEST_F(SingleInstanceTest, AHandOverWaitsWhileADialogIsOpen)
+{
+    bool takenWhileOpen = true;
+    QDialog dialog(&m_window);
+    QTimer::singleShot(0, &dialog, [&] {
+        m_window.TakeOverCommandLine(HandOverText({"-t", "intro.tap"}));
+        takenWhileOpen = !Pending().tape.empty();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_FALSE(takenWhileOpen);
+    EXPECT_TRUE(WaitFor([this] { return Pending().tape == "intro.tap"; }));
+}
+
+TEST_F(SingleInstanceTest, AnOverlongHandOverIsDropped)
+{
+    StartServer();
+    std::vector<std::string> received;
+    QObject::connect(m_server.get(), &CInstanceServer::HandOverReceived, m_server.get(),
+                     [&received](const std::string& text) { received.push_back(text); });
+    const std::string overlong = HandOverText({"-t", std::string(CInstanceServer::kMaxHandOverBytes, 'a') + ".tap"});
+    ASSERT_TRUE(HandOverToRunningInstance(m_serverName, overlong));
+    const std::string text = HandOverText({"-t", "intro.tap"});
+    ASSERT_TRUE(HandOverToRunningInstance(m_serverName, text));
+    ASSERT_TRUE(WaitFor([this] { return Pending().tape == "intro.tap"; }));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(received, std::vector<std::string>{text});
+}
+
+}  // namespace
+}  // namespace tervane
