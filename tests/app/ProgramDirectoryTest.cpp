@@ -92,6 +92,18 @@ TEST_F(ProgramDirectoryTest, FirstStartLaysOutTheDataHome)
     }
 }
 
+TEST_F(ProgramDirectoryTest, ProgramDirectoryMadeByHandGetsWhatIsMissingAndKeepsTheRest)
+{
+    // A $TERVANE_HOME with only a configuration file: the file dialogs need their folders and
+    // opening a program file needs the start-up script; the user's file stays as it is.
+    PutConfiguration(m_root / "made", "[Options]\nSCDM=yes\n");
+    m_environment.tervaneHome = (m_root / "made").string();
+    const fs::path directory = FindProgramDirectory(m_environment);
+    EXPECT_EQ(ReadText(directory / kConfigurationFileName), "[Options]\nSCDM=yes\n");
+    EXPECT_TRUE(fs::is_directory(directory / "memory"));
+    EXPECT_TRUE(fs::is_regular_file(directory / "scripts/autorun/monitor_load.bkscript"));
+}
+
 TEST_F(ProgramDirectoryTest, LaterStartsKeepTheUsersConfiguration)
 {
     m_environment.xdgDataHome = (m_root / "data").string();

@@ -41,18 +41,22 @@ bool HoldsConfigurationFile(const std::string& directory)
     return fs::is_regular_file(fs::path(directory) / kConfigurationFileName, error);
 }
 
-// A first start in the per-user folder: lay out what a copy of the program ships with.
-// Failures are left to show later as missing files; the program still runs on defaults.
-void PrepareUserDirectory(const std::string& directory)
+// Lays out what a copy of the program ships with where it is missing (a first start, or a
+// program directory set up by hand): the folders the file dialogs start in, and the default
+// files; nothing there is replaced. Failures are left to show later as missing files; the
+// program still runs on defaults.
+std::string PreparedDirectory(const std::string& directory)
 {
     std::error_code error;
     fs::create_directories(directory, error);
     for (const char* folder : kDefaultFolders) fs::create_directories(fs::path(directory) / folder, error);
     for (const DefaultFile& file : DefaultProgramFiles()) {
         const fs::path path = fs::path(directory) / file.relativePath;
+        if (fs::exists(path, error)) continue;
         fs::create_directories(path.parent_path(), error);
         WriteFileReplacing(path.string(), file.content);
     }
+    return directory;
 }
 
 }  // namespace
@@ -62,10 +66,10 @@ std::string FindProgramDirectory(const ProgramDirectoryEnvironment& environment)
     if (!environment.tervaneHome.empty()) {
         std::error_code error;
         const fs::path home = fs::absolute(environment.tervaneHome, error);
-        return WithOneTrailingSlash(error ? environment.tervaneHome : home.string());
+        return PreparedDirectory(WithOneTrailingSlash(error ? environment.tervaneHome : home.string()));
     }
     if (!environment.executableDirectory.empty() && HoldsConfigurationFile(environment.executableDirectory)) {
-        return WithOneTrailingSlash(environment.executableDirectory);
+        return PreparedDirectory(WithOneTrailingSlash(environment.executableDirectory));
     }
 
     // A relative $XDG_DATA_HOME is invalid and ignored, as the XDG base directories say.
@@ -80,9 +84,7 @@ std::string FindProgramDirectory(const ProgramDirectoryEnvironment& environment)
         return WithOneTrailingSlash(environment.executableDirectory.empty() ? "."
                                                                             : environment.executableDirectory);
     }
-    const std::string directory = WithOneTrailingSlash(dataHome) + "tervane/";
-    if (!HoldsConfigurationFile(directory)) PrepareUserDirectory(directory);
-    return directory;
+    return PreparedDirectory(WithOneTrailingSlash(dataHome) + "tervane/");
 }
 
 std::string_view DefaultConfigurationText()
