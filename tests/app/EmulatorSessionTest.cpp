@@ -145,7 +145,8 @@ void CallTapeRoutine(CMotherboard& machine, uint8_t command, uint16_t address, u
     machine.PokeByte(01100, command);
     machine.PokeWord(01102, address);
     machine.PokeWord(01104, length);
-    for (uint16_t i = 0; i < 16; ++i) machine.PokeByte(01106 + i, static_cast<uint8_t>(name[i] ? name[i] : ' '));
+    const std::string padded = (std::string(name) + std::string(16, ' ')).substr(0, 16);
+    for (uint16_t i = 0; i < 16; ++i) machine.PokeByte(01106 + i, static_cast<uint8_t>(padded[i]));
     machine.Cpu().SetReg(CCpu::kPC, 01000);
 }
 
@@ -162,7 +163,7 @@ TEST(EmulatorSessionTest, MonitorSavesAProgramFileAndLoadsItBackIntoAFreshMachin
         for (int i = 0; i < 150; ++i) session.RunSlice(false);
         CMotherboard& machine = *session.Machine();
         for (uint16_t i = 0; i < 0400; ++i) machine.PokeByte(02000 + i, static_cast<uint8_t>(i * 7 + 1));
-        CallTapeRoutine(machine, 2, 02000, 0400, "DEMO\0");
+        CallTapeRoutine(machine, 2, 02000, 0400, "DEMO");
         for (int i = 0; i < 5; ++i) session.RunSlice(false);
         EXPECT_EQ(machine.PeekByte(01101), 0);
 
@@ -179,7 +180,7 @@ TEST(EmulatorSessionTest, MonitorSavesAProgramFileAndLoadsItBackIntoAFreshMachin
     ASSERT_TRUE(session.BuildMachine(1));
     for (int i = 0; i < 150; ++i) session.RunSlice(false);
     CMotherboard& machine = *session.Machine();
-    CallTapeRoutine(machine, 3, 0, 0, "DEMO\0");
+    CallTapeRoutine(machine, 3, 0, 0, "DEMO");
     for (int i = 0; i < 5; ++i) session.RunSlice(false);
     EXPECT_EQ(machine.PeekByte(01101), 0);
     for (uint16_t i = 0; i < 0400; ++i) ASSERT_EQ(machine.PeekByte(02000 + i), saved[4 + i]) << i;
