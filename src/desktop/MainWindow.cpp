@@ -93,6 +93,9 @@ void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
     UpdateCommands();
     m_soundOutput = std::move(soundOutput);
     m_session->AttachSoundSink(m_soundOutput.get());
+    // The picture at its natural size; Qt would otherwise hold a first window to two thirds
+    // of the screen, which squeezes the picture on small screens.
+    resize(sizeHint());
     show();
     if (m_session->GetSettings().fullScreenAtStart) m_fullScreen->EnterFullScreen();
     setFocus();
