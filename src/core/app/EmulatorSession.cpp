@@ -35,7 +35,9 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
       m_configuration(m_programDirectory + kConfigurationFileName),
       m_settings(LoadSettings(m_configuration, m_programDirectory)),
       m_roms(m_configuration, m_programDirectory),
-      m_drives(m_programDirectory)
+      m_drives(m_programDirectory),
+      m_tapeSignal{[this](uint8_t* block, size_t samples) { m_tape.PlayBlock(block, samples); },
+                   [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }}
 {
     m_keyboard.SetEmulateBkKeyboard(m_settings.emulateBkKeyboard);
     m_keyboard.SetJoystickEnabled(m_settings.joystickEnabled);
@@ -154,12 +156,9 @@ void CEmulatorSession::RunSlice(bool drawFrame)
     if (drawFrame) m_screen.DrawFrame();
     if (m_machine && m_machine->IsRunning()) m_machine->RunSlice(SliceUnits());
     m_script.Step();
-    if (m_sink) {
-        const TapeSignal tape{[this](uint8_t* block, size_t samples) { m_tape.PlayBlock(block, samples); },
-                              [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }};
-        MixSliceSound(m_speaker, m_covox, tape, *m_sink, m_soundBlock);
-    }
+    if (m_sink) MixSliceSound(m_speaker, m_covox, m_tapeSignal, *m_sink, m_soundBlock);
     UpdatePerformanceLine();
+    // The tape controls' enable states follow the emulation flags in the front-end.
 }
 
 void CEmulatorSession::UpdatePerformanceLine()

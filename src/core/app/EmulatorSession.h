@@ -16,6 +16,7 @@
 #include "machine/MachineObserver.h"
 #include "machine/Motherboard.h"
 #include "sound/SoundChannels.h"
+#include "sound/SliceSound.h"
 #include "sound/SoundSink.h"
 #include "tape/Tape.h"
 #include "video/Screen.h"
@@ -143,6 +144,7 @@ private:
     CSpeaker m_speaker;
     CCovox m_covox;
     CTape m_tape;
+    TapeSignal m_tapeSignal;  // the tape's side of each slice's sound
     CKeyboard m_keyboard;
     CScript m_script;
     CDebugger m_debugger;
