@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <cstring>
@@ -84,6 +87,31 @@ TEST_F(SingleInstanceTest, TheSecondStartHandsItsFilesToTheRunningOne)
 TEST_F(SingleInstanceTest, WithoutARunningInstanceNothingIsHandedOver)
 {
     EXPECT_FALSE(HandOverToRunningInstance(m_serverName, HandOverText({"-t", "intro.tap"})));
+}
+
+// The real program started a second time: it finds the running instance in the user's
+// runtime folder, hands its command line over and ends at once.
+TEST_F(SingleInstanceTest, ASecondProgramHandsItsCommandLineOverAndEnds)
+{
+    const QString runtime = QString::fromStdString(m_directory.Path() + "runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_serverName = QDir(runtime).filePath(QString::fromLatin1(CInstanceServer::kInstanceName));
+    StartServer();
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(QString::fromStdString(m_directory.Path()));
+    second.start(QStringLiteral(TERVANE_DESKTOP_PROGRAM), {QStringLiteral("-t"), QStringLiteral("songs/intro.tap")});
+    ASSERT_TRUE(WaitFor([&second] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitFor([this] { return !Pending().tape.empty(); }));
+    EXPECT_EQ(Pending().tape, "intro.tap");
+    EXPECT_EQ(GetSettings().tapesDirectory, m_directory.Path() + "songs/");
 }
 
 // A crashed instance leaves its socket behind, bound but with nobody listening.
