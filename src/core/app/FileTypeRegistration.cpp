@@ -1,11 +1,9 @@
 #include "app/FileTypeRegistration.h"
 
-#include <cstdlib>
 #include <filesystem>
 
-#include "app/IniFile.h"
+#include "app/ProgramDirectory.h"
 #include "common/Files.h"
-#include "common/Paths.h"
 
 namespace tervane {
 
@@ -125,18 +123,10 @@ void RegisterFileTypes(const std::string& dataHome, const std::string& executabl
 
 void RegisterFileTypes()
 {
-    const char* xdgDataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string dataHome;
-    if (xdgDataHome && fs::path(xdgDataHome).is_absolute()) {
-        dataHome = xdgDataHome;
-    } else if (home && *home) {
-        dataHome = WithOneTrailingSlash(home) + ".local/share";
-    }
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (dataHome.empty() || error) return;
-    RegisterFileTypes(dataHome, executable.string());
+    const std::string dataHome = UserDataHome();
+    const std::string executable = ExecutablePath();
+    if (dataHome.empty() || executable.empty()) return;
+    RegisterFileTypes(dataHome, executable);
 }
 
 }  // namespace tervane

@@ -72,13 +72,7 @@ std::string FindProgramDirectory(const ProgramDirectoryEnvironment& environment)
         return PreparedDirectory(WithOneTrailingSlash(environment.executableDirectory));
     }
 
-    // A relative $XDG_DATA_HOME is invalid and ignored, as the XDG base directories say.
-    std::string dataHome;
-    if (fs::path(environment.xdgDataHome).is_absolute()) {
-        dataHome = environment.xdgDataHome;
-    } else if (!environment.home.empty()) {
-        dataHome = WithOneTrailingSlash(environment.home) + ".local/share";
-    }
+    const std::string dataHome = DataHome(environment);
     if (dataHome.empty()) {
         // No home to keep a per-user copy in: run from the executable's folder.
         return WithOneTrailingSlash(environment.executableDirectory.empty() ? "."
@@ -94,16 +88,37 @@ std::string_view DefaultConfigurationText()
     return {};
 }
 
+std::string DataHome(const ProgramDirectoryEnvironment& environment)
+{
+    // A relative $XDG_DATA_HOME is invalid and ignored, as the XDG base directories say.
+    if (fs::path(environment.xdgDataHome).is_absolute()) return environment.xdgDataHome;
+    if (!environment.home.empty()) return WithOneTrailingSlash(environment.home) + ".local/share";
+    return {};
+}
+
+std::string ExecutablePath()
+{
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.string();
+}
+
 std::string FindProgramDirectory()
 {
     ProgramDirectoryEnvironment environment;
     environment.tervaneHome = EnvironmentValue("TERVANE_HOME");
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error) environment.executableDirectory = executable.parent_path().string();
+    environment.executableDirectory = fs::path(ExecutablePath()).parent_path().string();
     environment.xdgDataHome = EnvironmentValue("XDG_DATA_HOME");
     environment.home = HomeDirectory();
     return FindProgramDirectory(environment);
+}
+
+std::string UserDataHome()
+{
+    ProgramDirectoryEnvironment environment;
+    environment.xdgDataHome = EnvironmentValue("XDG_DATA_HOME");
+    environment.home = HomeDirectory();
+    return DataHome(environment);
 }
 
 }  // namespace tervane
