@@ -137,19 +137,6 @@ TEST(EmulatorSessionTest, RunCpuRestartsAtTheConfiguredAddressWithoutAReset)
     EXPECT_TRUE(session.Machine()->IsRunning());
 }
 
-// A program in RAM that asks the monitor's tape routine (EMT 36) to save or load the file
-// described by the parameter block at 01100, then waits.
-void CallTapeRoutine(CMotherboard& machine, uint8_t command, uint16_t address, uint16_t length, const char* name)
-{
-    test::LoadWords(machine, 01000, {012701, 01100, 0104036, 0777});  // MOV #1100,R1; EMT 36; BR .
-    machine.PokeByte(01100, command);
-    machine.PokeWord(01102, address);
-    machine.PokeWord(01104, length);
-    const std::string padded = (std::string(name) + std::string(16, ' ')).substr(0, 16);
-    for (uint16_t i = 0; i < 16; ++i) machine.PokeByte(01106 + i, static_cast<uint8_t>(padded[i]));
-    machine.Cpu().SetReg(CCpu::kPC, 01000);
-}
-
 TEST(EmulatorSessionTest, MonitorSavesAProgramFileAndLoadsItBackIntoAFreshMachine)
 {
     TERVANE_REQUIRE_ROMS();
@@ -163,9 +150,9 @@ TEST(EmulatorSessionTest, MonitorSavesAProgramFileAndLoadsItBackIntoAFreshMachin
         for (int i = 0; i < 150; ++i) session.RunSlice(false);
         CMotherboard& machine = *session.Machine();
         for (uint16_t i = 0; i < 0400; ++i) machine.PokeByte(02000 + i, static_cast<uint8_t>(i * 7 + 1));
-        CallTapeRoutine(machine, 2, 02000, 0400, "DEMO");
+        test::PrepareTapeRoutineCall(machine, 2, 02000, 0400, "DEMO");
         for (int i = 0; i < 5; ++i) session.RunSlice(false);
-        EXPECT_EQ(machine.PeekByte(01101), 0);
+        EXPECT_EQ(machine.PeekByte(test::kTapeCallBlock + 1), 0);
 
         std::ifstream file(home / "usersaves/DEMO", std::ios::binary);
         saved.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -180,9 +167,9 @@ TEST(EmulatorSessionTest, MonitorSavesAProgramFileAndLoadsItBackIntoAFreshMachin
     ASSERT_TRUE(session.BuildMachine(1));
     for (int i = 0; i < 150; ++i) session.RunSlice(false);
     CMotherboard& machine = *session.Machine();
-    CallTapeRoutine(machine, 3, 0, 0, "DEMO");
+    test::PrepareTapeRoutineCall(machine, 3, 0, 0, "DEMO");
     for (int i = 0; i < 5; ++i) session.RunSlice(false);
-    EXPECT_EQ(machine.PeekByte(01101), 0);
+    EXPECT_EQ(machine.PeekByte(test::kTapeCallBlock + 1), 0);
     for (uint16_t i = 0; i < 0400; ++i) ASSERT_EQ(machine.PeekByte(02000 + i), saved[4 + i]) << i;
 }
 

@@ -57,4 +57,17 @@ void CRecordingHost::ShowError(const std::string& text)
     m_errors.push_back(text);
 }
 
+void PrepareTapeRoutineCall(CMotherboard& board, uint8_t command, uint16_t address, uint16_t length,
+                            const std::string& name)
+{
+    LoadWords(board, kTapeCallProgram, {012701, kTapeCallBlock, 0104036, 0777});  // MOV #1100,R1; EMT 36; BR .
+    board.PokeByte(kTapeCallBlock, command);
+    board.PokeByte(kTapeCallBlock + 1, 0);
+    board.PokeWord(kTapeCallBlock + 2, address);
+    board.PokeWord(kTapeCallBlock + 4, length);
+    const std::string padded = (name + std::string(16, ' ')).substr(0, 16);
+    for (uint16_t i = 0; i < 16; ++i) board.PokeByte(kTapeCallBlock + 6 + i, static_cast<uint8_t>(padded[i]));
+    board.Cpu().SetReg(CCpu::kPC, kTapeCallProgram);
+}
+
 }  // namespace tervane::test

@@ -32,6 +32,15 @@ inline constexpr uint16_t kBareStack = 0700;
 constexpr uint16_t BareHandler(uint16_t vector) { return static_cast<uint16_t>(02000 + vector); }
 void PrepareBareMachine(CMotherboard& board);
 
+// Places at 01000 a program that calls the monitor's tape routine (EMT 36) for the
+// parameter block at 01100 (command, a cleared result byte, address, length, the name
+// padded with spaces) and then waits in a branch to itself at kTapeCallEnd; PC points at it.
+inline constexpr uint16_t kTapeCallProgram = 01000;
+inline constexpr uint16_t kTapeCallBlock = 01100;
+inline constexpr uint16_t kTapeCallEnd = kTapeCallProgram + 6;
+void PrepareTapeRoutineCall(CMotherboard& board, uint8_t command, uint16_t address, uint16_t length,
+                            const std::string& name);
+
 // Stands in for the main window: records every notification and question in order and
 // answers the access-violation question from a queue (Abort once the queue is empty).
 class CRecordingHost : public IMachineObserver, public IHostDialogs {

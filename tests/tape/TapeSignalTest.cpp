@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 using test::CProgramHome;
 using test::CRecordingHost;
 
-constexpr uint16_t kProgram = 01000;
-constexpr uint16_t kBlock = 01100;
+constexpr uint16_t kBlock = test::kTapeCallBlock;
 constexpr uint16_t kData = 04000;
 constexpr uint16_t kLength = 0600;
 
@@ -50,17 +49,10 @@ public:
     // reaches its closing branch or the time runs out; true when it got there.
     bool CallTapeRoutine(uint8_t command, uint16_t address, uint16_t length, const char* name, int maxSlices)
     {
-        test::LoadWords(Machine(), kProgram, {012701, kBlock, 0104036, 0777});  // MOV #1100,R1; EMT 36; BR .
-        Machine().PokeByte(kBlock, command);
-        Machine().PokeByte(kBlock + 1, 0);
-        Machine().PokeWord(kBlock + 2, address);
-        Machine().PokeWord(kBlock + 4, length);
-        for (uint16_t i = 0; i < 16; ++i)
-            Machine().PokeByte(kBlock + 6 + i, static_cast<uint8_t>(*name ? *name++ : ' '));
-        Machine().Cpu().SetReg(CCpu::kPC, kProgram);
+        test::PrepareTapeRoutineCall(Machine(), command, address, length, name);
         for (int i = 0; i < maxSlices; ++i) {
             Run(1);
-            if (Machine().Cpu().GetReg(CCpu::kPC) == kProgram + 6) return true;
+            if (Machine().Cpu().GetReg(CCpu::kPC) == test::kTapeCallEnd) return true;
         }
         return false;
     }
