@@ -75,7 +75,7 @@ void CFullScreen::Redraw()
 {
     // The new scale applies to bytes converted from now on: convert all of video memory
     // again and compose a frame, so the picture is whole even while no slice runs.
-    if (CMotherboard* machine = m_session.Machine()) machine->RefreshScreen();
+    m_session.RefreshScreen();
     m_session.Screen().DrawFrame();
     m_view.update();
 }

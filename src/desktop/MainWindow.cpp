@@ -155,16 +155,11 @@ void CMainWindow::CreateMenus()
     }
     cpu->addSeparator();
     // The speed commands are greyed without a machine.
-    const auto onMachine = [&session](void (CMotherboard::*command)()) {
-        return [&session, command] {
-            if (CMotherboard* machine = session.Machine()) (machine->*command)();
-        };
-    };
     on(AddCommand(cpu, ID_CPU_ACCELERATE, "&Accelerate\t+", {QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}),
-       onMachine(&CMotherboard::Accelerate));
+       [&session] { session.Accelerate(); });
     on(AddCommand(cpu, ID_CPU_SLOW_DOWN, "&Slow Down\t-", {QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}),
-       onMachine(&CMotherboard::SlowDown));
-    on(AddCommand(cpu, ID_CPU_NORMAL_SPEED, "&Normal Speed"), onMachine(&CMotherboard::ResetSpeed));
+       [&session] { session.SlowDown(); });
+    on(AddCommand(cpu, ID_CPU_NORMAL_SPEED, "&Normal Speed"), [&session] { session.ResetSpeed(); });
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     CSpeaker& speaker = session.Speaker();
@@ -279,7 +274,7 @@ void CMainWindow::CreateStatusBar()
 
 void CMainWindow::UpdateCommands()
 {
-    CMotherboard* machine = m_session->Machine();
+    const bool machine = m_session->MachineType() != 0;
     const CScreen& screen = m_session->Screen();
     const CKeyboard& keyboard = m_session->Keyboard();
     const Settings& settings = m_session->GetSettings();
@@ -289,9 +284,9 @@ void CMainWindow::UpdateCommands()
 
     Action(ID_CPU_RUN)->setEnabled(machine);
     for (const MachineVariant& variant : kMachineVariants)
-        Action(variant.id)->setChecked(machine && machine->GetType() == variant.type);
-    Action(ID_CPU_ACCELERATE)->setEnabled(machine && machine->CanAccelerate());
-    Action(ID_CPU_SLOW_DOWN)->setEnabled(machine && machine->CanSlowDown());
+        Action(variant.id)->setChecked(m_session->MachineType() == variant.type);
+    Action(ID_CPU_ACCELERATE)->setEnabled(m_session->CanAccelerate());
+    Action(ID_CPU_SLOW_DOWN)->setEnabled(m_session->CanSlowDown());
     Action(ID_CPU_NORMAL_SPEED)->setEnabled(machine);
 
     Action(ID_OPTIONS_SOUND)->setChecked(m_session->Speaker().IsEnabled());
@@ -456,10 +451,9 @@ bool CMainWindow::TriggerCommandKey(const QKeyEvent& event)
 void CMainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (TriggerCommandKey(*event)) return;
-    CMotherboard* machine = m_session->Machine();
     const std::optional<PcKey> key = PcKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode());
-    if (!machine || !key || IsWindowCommandKey(*key, event->modifiers())) return;
-    m_session->Keyboard().KeyDown(*machine, key->virtualKey, key->extended);
+    if (!key || IsWindowCommandKey(*key, event->modifiers())) return;
+    m_session->KeyDown(key->virtualKey, key->extended);
 }
 
 void CMainWindow::keyReleaseEvent(QKeyEvent* event)
@@ -468,10 +462,9 @@ void CMainWindow::keyReleaseEvent(QKeyEvent* event)
     // The PC repeats a held key by presses alone; a key let go with Alt held is the
     // window's, as its press was.
     if (event->isAutoRepeat() || event->modifiers().testFlag(Qt::AltModifier)) return;
-    CMotherboard* machine = m_session->Machine();
     const std::optional<PcKey> key = PcKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode());
-    if (!machine || !key) return;
-    m_session->Keyboard().KeyUp(*machine, key->virtualKey, key->extended);
+    if (!key) return;
+    m_session->KeyUp(key->virtualKey, key->extended);
 }
 
 }  // namespace tervane

@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "app/EmulatorSession.h"
+#include "machine/MachineFactory.h"
 #include "app/ProgramDirectory.h"
 #include "common/Text.h"
-#include "debugger/Disassembler.h"
-#include "files/ProgramFile.h"
 #include "floppy/DriveConfiguration.h"
-#include "machine/KeyboardPort.h"
 #include "runner/TypedText.h"
 #include "video/Picture.h"
 #include "video/PngImage.h"
@@ -56,7 +54,7 @@ CEmulatorSession& CScenarioRunner::Session()
 
 bool CScenarioRunner::EnsureMachine()
 {
-    return Session().Machine() || Session().BuildMachine(1);
+    return Session().MachineType() != 0 || Session().BuildMachine(kMachineBasic);
 }
 
 int CScenarioRunner::Run(const Scenario& scenario)
@@ -101,7 +99,7 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
         if (drive < 0) return Fail(kRunnerUsageError, "--disk: the drive is A, B, C or D, not '" + step.text + "'");
         if (!std::filesystem::is_regular_file(step.text2))
             return Fail(kRunnerUsageError, "--disk: cannot read a disk image from '" + step.text2 + "'");
-        Session().Drives().AttachImage(drive, step.text2);
+        Session().AttachDisk(drive, step.text2);
         return kRunnerOk;
     }
     case Kind::Bench:
@@ -127,7 +125,6 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
     }
 
     if (!EnsureMachine()) return Fail(kRunnerUsageError, "machine variant 1 could not be built");
-    CMotherboard& machine = *Session().Machine();
     switch (step.kind) {
     case Kind::Run: {
         const uint64_t sets = static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond);
@@ -143,22 +140,20 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
         return kRunnerOk;
     }
     case Kind::Key: {
-        PressMachineKey(machine, static_cast<uint8_t>(step.number), kKeyboardVector);
-        const bool taken = RunUntil([&machine] { return !(machine.PeekWord(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady); },
-                                    kInputTimeLimitMs);
-        ReleaseMachineKey(machine);
+        Session().PressKey(static_cast<uint8_t>(step.number));
+        const bool taken = RunUntil([this] { return !Session().IsKeyWaiting(); }, kInputTimeLimitMs);
+        Session().ReleaseKey();
         return taken ? kRunnerOk : Fail(kRunnerExpectationFailed, "--key: the machine did not take the key");
     }
     case Kind::SaveState:
         return Session().SaveMemoryState(step.text) ? kRunnerOk
                                                     : Fail(kRunnerUsageError, "--save-state: cannot write '" + step.text + "'");
     case Kind::StopKey:
-        machine.RequestHaltTrap();
+        Session().PressStopKey();
         return kRunnerOk;
     case Kind::LoadBin: {
-        const std::optional<ProgramFile> program = ReadProgramFile(step.text);
-        if (!program) return Fail(kRunnerUsageError, "--load-bin: cannot read a program file from '" + step.text + "'");
-        CopyIntoMemory(*program, machine);
+        if (!Session().PlaceProgram(step.text))
+            return Fail(kRunnerUsageError, "--load-bin: cannot read a program file from '" + step.text + "'");
         return kRunnerOk;
     }
     case Kind::Color:
@@ -166,8 +161,7 @@ int CScenarioRunner::RunStep(const ScenarioStep& step)
         Session().SetColorMode(step.kind == Kind::Color);
         return kRunnerOk;
     case Kind::Disasm:
-        for (const std::string& line : FormatListing(static_cast<uint16_t>(step.number), static_cast<int>(step.count),
-                                                     MachineWordReader(machine)))
+        for (const std::string& line : Session().Listing(static_cast<uint16_t>(step.number), static_cast<int>(step.count)))
             std::printf("%s\n", line.c_str());
         return kRunnerOk;
     case Kind::Break:

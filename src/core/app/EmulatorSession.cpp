@@ -7,8 +7,11 @@
 #include "app/ProgramDirectory.h"
 #include "common/HostDialogs.h"
 #include "common/Text.h"
+#include "debugger/Disassembler.h"
 #include "files/MemoryState.h"
+#include "files/ProgramFile.h"
 #include "machine/Exceptions.h"
+#include "machine/KeyboardPort.h"
 #include "machine/MachineFactory.h"
 #include "machine/MotherboardFdd.h"
 #include "sound/SliceSound.h"
@@ -178,6 +181,81 @@ void CEmulatorSession::UpdatePerformanceLine()
     }
     ++m_performanceSlices;
     ++m_sliceCount;
+}
+
+int CEmulatorSession::MachineType() const { return m_machine ? m_machine->GetType() : 0; }
+
+bool CEmulatorSession::IsMachineRunning() const { return m_machine && m_machine->IsRunning(); }
+
+void CEmulatorSession::KeyDown(int virtualKey, bool extended)
+{
+    if (m_machine) m_keyboard.KeyDown(*m_machine, virtualKey, extended);
+}
+
+void CEmulatorSession::KeyUp(int virtualKey, bool extended)
+{
+    if (m_machine) m_keyboard.KeyUp(*m_machine, virtualKey, extended);
+}
+
+void CEmulatorSession::PressKey(uint8_t code)
+{
+    if (m_machine) PressMachineKey(*m_machine, code, kKeyboardVector);
+}
+
+void CEmulatorSession::ReleaseKey()
+{
+    if (m_machine) ReleaseMachineKey(*m_machine);
+}
+
+bool CEmulatorSession::IsKeyWaiting() const
+{
+    return m_machine && (m_machine->PeekWord(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady);
+}
+
+void CEmulatorSession::PressStopKey()
+{
+    if (m_machine) m_machine->RequestHaltTrap();
+}
+
+bool CEmulatorSession::PlaceProgram(const std::string& path)
+{
+    if (!m_machine) return false;
+    const std::optional<ProgramFile> program = ReadProgramFile(path);
+    if (!program) return false;
+    CopyIntoMemory(*program, *m_machine);
+    return true;
+}
+
+bool CEmulatorSession::AttachDisk(int drive, const std::string& path) { return m_drives.AttachImage(drive, path); }
+
+void CEmulatorSession::Accelerate()
+{
+    if (m_machine) m_machine->Accelerate();
+}
+
+void CEmulatorSession::SlowDown()
+{
+    if (m_machine) m_machine->SlowDown();
+}
+
+void CEmulatorSession::ResetSpeed()
+{
+    if (m_machine) m_machine->ResetSpeed();
+}
+
+bool CEmulatorSession::CanAccelerate() const { return m_machine && m_machine->CanAccelerate(); }
+
+bool CEmulatorSession::CanSlowDown() const { return m_machine && m_machine->CanSlowDown(); }
+
+std::vector<std::string> CEmulatorSession::Listing(uint16_t address, int count) const
+{
+    if (!m_machine) return {};
+    return FormatListing(address, count, MachineWordReader(*m_machine));
+}
+
+void CEmulatorSession::RefreshScreen()
+{
+    if (m_machine) m_machine->RefreshScreen();
 }
 
 void CEmulatorSession::RunCpu()

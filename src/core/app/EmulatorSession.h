@@ -104,6 +104,41 @@ public:
     // host's clock, for runs that are not paced at real speed.
     void UseEmulatedClock();
 
+    // The machine's variant (kMachineBasic..kMachineFloppy), 0 while there is none.
+    int MachineType() const;
+    bool IsMachineRunning() const;
+
+    // The PC keyboard: a key with its Windows-style code and extended flag, as the
+    // keyboard translation takes it. Nothing happens without a machine.
+    void KeyDown(int virtualKey, bool extended);
+    void KeyUp(int virtualKey, bool extended);
+    // A BK key code pressed as the BK's keyboard does, and its release; whether the machine
+    // has yet to take the code from the keyboard data register.
+    void PressKey(uint8_t code);
+    void ReleaseKey();
+    bool IsKeyWaiting() const;
+    // The STOP key: a halt trap before the next instruction.
+    void PressStopKey();
+
+    // Copies a program file into memory at its address, with no side effects and without
+    // starting it. False when the file cannot be read or there is no machine.
+    bool PlaceProgram(const std::string& path);
+
+    // Puts an image into a floppy drive (0..3) for this run; false for another drive.
+    bool AttachDisk(int drive, const std::string& path);
+
+    // Speed: each step is 2/1024 of real time; normal speed is real time.
+    void Accelerate();
+    void SlowDown();
+    void ResetSpeed();
+    bool CanAccelerate() const;
+    bool CanSlowDown() const;
+
+    // The disassembly listing of count instructions from address, one line each.
+    std::vector<std::string> Listing(uint16_t address, int count) const;
+    // Redraws the picture from video memory (after the display mode changed).
+    void RefreshScreen();
+
     // "Run CPU": restart the machine at the start address without a reset.
     void RunCpu();
     // "Break" / "Continue"; true when the machine now runs.
