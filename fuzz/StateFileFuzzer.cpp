@@ -7,10 +7,9 @@
 #include <memory>
 #include <span>
 
-#include "app/Keyboard.h"
 #include "files/MemoryState.h"
 #include "files/StateFile.h"
-#include "machine/MachineFactory.h"
+#include "variants/MachineFactory.h"
 #include "machine/Motherboard.h"
 
 using namespace tervane;
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!state.OpenBytes(bytes)) return 0;
     CMotherboard::SetTimerPrescaler(64);
     std::unique_ptr<CMotherboard> machine = CreateMotherboard(state.Variant());
-    CKeyboard keyboard;
+    HeldKeys keyboard;
     SoundLevels levels;
     machine->Run();
     state.LoadInto(*machine, keyboard, &levels);

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/EmulatorSession.h"
+#include "session/EmulatorSession.h"
 
 namespace tervane {
 

@@ -6,7 +6,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/EmulatorSession.h"
+#include "session/EmulatorSession.h"
 #include "desktop/ScreenWidget.h"
 
 namespace tervane {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/VirtualKeys.h"
+#include "input/VirtualKeys.h"
 
 namespace tervane {
 

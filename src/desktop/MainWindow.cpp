@@ -16,8 +16,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/CommandLine.h"
-#include "app/EmulatorSession.h"
+#include "desktop/CommandLine.h"
+#include "session/EmulatorSession.h"
 #include "common/HostDialogs.h"
 #include "common/Paths.h"
 #include "common/Strings.h"

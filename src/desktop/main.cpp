@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "app/CommandLine.h"
-#include "app/EmulatorSession.h"
-#include "app/FileTypeRegistration.h"
-#include "app/ProgramDirectory.h"
+#include "desktop/CommandLine.h"
+#include "session/EmulatorSession.h"
+#include "desktop/FileTypeRegistration.h"
+#include "session/ProgramDirectory.h"
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopDialogs.h"
 #include "desktop/MainWindow.h"

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/EmulatorSession.h"
-#include "machine/MachineFactory.h"
-#include "app/ProgramDirectory.h"
+#include "session/EmulatorSession.h"
+#include "variants/MachineFactory.h"
+#include "session/ProgramDirectory.h"
 #include "common/Text.h"
-#include "floppy/DriveConfiguration.h"
+#include "session/DriveConfiguration.h"
 #include "runner/TypedText.h"
 #include "video/Picture.h"
 #include "video/PngImage.h"

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         test::PrepareBareMachine(m_board);
-        m_board.AttachObserver(&m_host);
+        m_host.AttachTo(m_board);
         m_debugger.Attach(&m_board);
     }
 
@@ -183,7 +183,7 @@ TEST_F(DebugControlTest, RemovedBreakpointNoLongerStops)
     m_debugger.SetSelectedRow(2);
     m_debugger.ToggleBreakpoint();
     m_debugger.ToggleBreakpoint();
-    EXPECT_EQ(m_board.Breakpoints(), nullptr);
+    EXPECT_EQ(m_board.InstructionHook(), nullptr);
 
     LoadWords(m_board, 01010, {000137, 01010});  // JMP @#1010: spins
     m_debugger.AddBreakpoint(01010);

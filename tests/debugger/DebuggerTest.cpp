@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "debugger/Debugger.h"
-#include "debugger/ReturnTracker.h"
+#include "machine/ReturnTracker.h"
 #include "machine/Motherboard.h"
 #include "support/TestMachine.h"
 
@@ -113,13 +113,7 @@ protected:
         m_debugger.Attach(&m_board);
     }
 
-    bool Hit(uint16_t address)
-    {
-        m_debugger.WriteWord(CMotherboard::kBreakpointPseudoAddress, address);
-        uint16_t answer = 0;
-        m_debugger.ReadWord(CMotherboard::kBreakpointPseudoAddress, answer);
-        return answer != 0;
-    }
+    bool Hit(uint16_t address) { return m_debugger.StopBefore(address); }
 
     CMotherboard m_board;
     CDebugger m_debugger;
@@ -142,13 +136,13 @@ TEST_F(DebuggerTest, BreakpointsAreSetOnceAndKeptInOrder)
 
 TEST_F(DebuggerTest, MachineAsksOnlyWhileBreakpointsExist)
 {
-    EXPECT_EQ(m_board.Breakpoints(), nullptr);
+    EXPECT_EQ(m_board.InstructionHook(), nullptr);
     m_debugger.AddBreakpoint(01000);
-    EXPECT_EQ(m_board.Breakpoints(), &m_debugger);
+    EXPECT_EQ(m_board.InstructionHook(), &m_debugger);
     m_debugger.AddBreakpoint(01000);  // refused, still attached
-    EXPECT_EQ(m_board.Breakpoints(), &m_debugger);
+    EXPECT_EQ(m_board.InstructionHook(), &m_debugger);
     m_debugger.RemoveBreakpoint(01000);
-    EXPECT_EQ(m_board.Breakpoints(), nullptr);
+    EXPECT_EQ(m_board.InstructionHook(), nullptr);
 }
 
 TEST_F(DebuggerTest, BreakpointsFollowToANewMachine)
@@ -156,14 +150,14 @@ TEST_F(DebuggerTest, BreakpointsFollowToANewMachine)
     m_debugger.AddBreakpoint(01000);
     CMotherboard next;
     m_debugger.Attach(&next);
-    EXPECT_EQ(next.Breakpoints(), &m_debugger);
+    EXPECT_EQ(next.InstructionHook(), &m_debugger);
     EXPECT_EQ(m_debugger.Machine(), &next);
 
     m_debugger.RemoveBreakpoint(01000);
     CMotherboard third;
     m_debugger.Attach(&third);
-    EXPECT_EQ(third.Breakpoints(), nullptr);
-    EXPECT_EQ(next.Breakpoints(), nullptr);
+    EXPECT_EQ(third.InstructionHook(), nullptr);
+    EXPECT_EQ(next.InstructionHook(), nullptr);
 }
 
 TEST_F(DebuggerTest, AnswerAtTheBreakpointAddress)
@@ -175,16 +169,6 @@ TEST_F(DebuggerTest, AnswerAtTheBreakpointAddress)
     EXPECT_TRUE(Hit(01000));
     EXPECT_TRUE(Hit(0177776));
     EXPECT_FALSE(Hit(01002));
-
-    // A write elsewhere clears the answer; a read elsewhere leaves the word alone.
-    EXPECT_TRUE(Hit(01000));
-    m_debugger.WriteWord(0xA0012, 01000);
-    uint16_t answer = 0177777;
-    m_debugger.ReadWord(CMotherboard::kBreakpointPseudoAddress, answer);
-    EXPECT_EQ(answer, 0);
-    uint16_t elsewhere = 012345;
-    m_debugger.ReadWord(01000, elsewhere);
-    EXPECT_EQ(Oct(elsewhere), Oct(012345));
 }
 
 TEST_F(DebuggerTest, RowsFollowInstructionLengths)
@@ -275,10 +259,10 @@ TEST_F(DebuggerTest, ToggleOnTheSelectedRow)
     m_debugger.SetSelectedRow(3);
     m_debugger.ToggleBreakpoint();
     EXPECT_EQ(m_debugger.Breakpoints(), std::vector<uint16_t>{01006});
-    EXPECT_EQ(m_board.Breakpoints(), &m_debugger);
+    EXPECT_EQ(m_board.InstructionHook(), &m_debugger);
     m_debugger.ToggleBreakpoint();
     EXPECT_TRUE(m_debugger.Breakpoints().empty());
-    EXPECT_EQ(m_board.Breakpoints(), nullptr);
+    EXPECT_EQ(m_board.InstructionHook(), nullptr);
 }
 
 TEST_F(DebuggerTest, RefreshShowsTheStoppedMachine)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "debugger/Disassembler.h"
-#include "debugger/InstructionLength.h"
+#include "machine/InstructionLength.h"
 #include "support/TestMachine.h"
 
 namespace tervane {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "debugger/Disassembler.h"
-#include "debugger/InstructionLength.h"
+#include "machine/InstructionLength.h"
 #include "machine/CpuDecode.h"
 #include "machine/Motherboard.h"
 #include "support/TestMachine.h"

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "session/IniFile.h"
+#include "session/Settings.h"
 #include "support/TestPaths.h"
 
 namespace tervane::test {

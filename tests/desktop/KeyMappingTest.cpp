@@ -3,7 +3,7 @@
 #include <optional>
 #include <ostream>
 
-#include "app/Keyboard.h"
+#include "input/Keyboard.h"
 #include "desktop/KeyMapping.h"
 
 namespace tervane {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "DesktopTestSupport.h"
-#include "app/EmulatorSession.h"
+#include "session/EmulatorSession.h"
 #include "common/Strings.h"
 #include "desktop/DebugAddressDialog.h"
 #include "desktop/FullScreen.h"
@@ -31,7 +31,7 @@
 #include "sound/SoundSinks.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
-#include "tape/WaveFile.h"
+#include "common/WaveFile.h"
 #include "video/Picture.h"
 
 namespace tervane {

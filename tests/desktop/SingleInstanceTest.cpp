@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "DesktopTestSupport.h"
-#include "app/CommandLine.h"
-#include "app/EmulatorSession.h"
+#include "desktop/CommandLine.h"
+#include "session/EmulatorSession.h"
 #include "desktop/MainWindow.h"
 #include "desktop/SingleInstance.h"
 #include "support/TestMachine.h"

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Keyboard.h"
-#include "machine/MachineFactory.h"
+#include "variants/MachineFactory.h"
 #include "machine/Motherboard.h"
-#include "machine/MotherboardExt32.h"
-#include "machine/MotherboardFdd.h"
+#include "variants/MotherboardExt32.h"
+#include "variants/MotherboardFdd.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
 
@@ -131,7 +130,7 @@ protected:
 
     // A fresh machine of the file's variant with the file loaded into it; null when the
     // file is refused.
-    std::unique_ptr<CMotherboard> Load(const Bytes& file, CKeyboard& keyboard, SoundLevels* levels = nullptr)
+    std::unique_ptr<CMotherboard> Load(const Bytes& file, HeldKeys& keyboard, SoundLevels* levels = nullptr)
     {
         CMemoryState state;
         if (!state.OpenBytes(file)) return nullptr;
@@ -141,13 +140,13 @@ protected:
     }
     std::unique_ptr<CMotherboard> Load(const Bytes& file)
     {
-        CKeyboard keyboard;
+        HeldKeys keyboard;
         return Load(file, keyboard);
     }
 
     fs::path m_dir;
     RgbPicture m_screen{512, 512, std::vector<uint32_t>(512 * 512, 0x406080)};
-    CKeyboard m_keyboard;
+    HeldKeys m_keyboard;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -288,7 +287,7 @@ TEST_F(MemoryStateTest, HeaderRefusalsLoadNothing)
         PutLongAt(file, c.offset, c.value);
         CMemoryState state;
         EXPECT_FALSE(state.OpenBytes(file)) << c.what;
-        CKeyboard keyboard;
+        HeldKeys keyboard;
         std::unique_ptr<CMotherboard> target = CreateMotherboard(kMachineBasic);
         EXPECT_FALSE(state.LoadInto(*target, keyboard)) << c.what;
         EXPECT_EQ(target->PeekWord(0), 0) << c.what;
@@ -314,7 +313,7 @@ TEST_F(MemoryStateTest, MachineOfAnotherVariantIsLeftAlone)
     CMemoryState state;
     ASSERT_TRUE(state.OpenBytes(file));
     std::unique_ptr<CMotherboard> other = CreateMotherboard(kMachineBasic);
-    CKeyboard keyboard;
+    HeldKeys keyboard;
     EXPECT_FALSE(state.LoadInto(*other, keyboard));
     EXPECT_EQ(other->PeekWord(0), 0);
 }
@@ -495,7 +494,7 @@ TEST_F(MemoryStateTest, LoadingRedrawsTheScreenFromVideoMemory)
     std::unique_ptr<CMotherboard> target = CreateMotherboard(kMachineBasic);
     test::CRecordingDevice screen;
     target->AttachScreen(&screen);
-    CKeyboard keyboard;
+    HeldKeys keyboard;
     ASSERT_TRUE(state.LoadInto(*target, keyboard));
     ASSERT_EQ(screen.Writes().size(), 020000u + 1);
     EXPECT_EQ(screen.Writes().front(), (test::CRecordingDevice::Write{040000, machine->PeekWord(040000), false}));
@@ -637,21 +636,21 @@ TEST_F(MemoryStateTest, ResumeChunkCarriesRunStateKeyboardAndLevels)
 {
     std::unique_ptr<CMotherboard> machine = CreateMotherboard(kMachineFocal);
     const ResumeState sample = SampleResume();
-    CKeyboard sampleKeyboard;
+    HeldKeys sampleKeyboard;
     sample.Apply(*machine, sampleKeyboard);
-    m_keyboard.SetHeld(true, false, true);
+    m_keyboard = HeldKeys{true, false, true};
     const int32_t prescaler = CMotherboard::TimerPrescaler();
     const Bytes file = Save(*machine, sample.levels);
 
     CMotherboard::SetTimerPrescaler(64);
-    CKeyboard keyboard;
+    HeldKeys keyboard;
     SoundLevels levels;
     std::unique_ptr<CMotherboard> loaded = Load(file, keyboard, &levels);
     ASSERT_NE(loaded, nullptr);
     ExpectSameResume(ResumeState::Capture(*loaded, keyboard, levels), sample);
-    EXPECT_TRUE(keyboard.IsControlHeld());
-    EXPECT_FALSE(keyboard.IsShiftHeld());
-    EXPECT_TRUE(keyboard.IsKeyHeld());
+    EXPECT_TRUE(keyboard.control);
+    EXPECT_FALSE(keyboard.shift);
+    EXPECT_TRUE(keyboard.key);
     CMotherboard::SetTimerPrescaler(prescaler);
 }
 
@@ -685,7 +684,7 @@ TEST_F(MemoryStateTest, LoadedMachineRunsOnExactlyAsTheSavedOne)
     while (original->Cpu().GetTicks() == 0 || CMotherboard::TimerPrescaler() == 64 || original->Ticks() % 6 == 0)
         original->Step();
     original->RequestKeyboardInterrupt(060);
-    m_keyboard.SetHeld(false, true, false);
+    m_keyboard = HeldKeys{false, true, false};
     const Bytes file = Save(*original);
 
     for (int slice = 0; slice < 5; ++slice) original->RunSlice(2646);
@@ -698,9 +697,9 @@ TEST_F(MemoryStateTest, LoadedMachineRunsOnExactlyAsTheSavedOne)
     ASSERT_TRUE(state.OpenBytes(file));
     std::unique_ptr<CMotherboard> resumed = CreateMotherboard(state.Variant());
     resumed->Run();
-    CKeyboard keyboard;
+    HeldKeys keyboard;
     ASSERT_TRUE(state.LoadInto(*resumed, keyboard));
-    EXPECT_TRUE(keyboard.IsShiftHeld());
+    EXPECT_TRUE(keyboard.shift);
     for (int slice = 0; slice < 5; ++slice) resumed->RunSlice(2646);
     EXPECT_EQ(resumed->GetStopMode(), 0157776);
     const MachineState actual = StateOf(*resumed);

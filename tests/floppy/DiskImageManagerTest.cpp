@@ -13,6 +13,7 @@
 
 #include "floppy/DiskImageManager.h"
 #include "floppy/ImageFiles.h"
+#include "session/DriveConfiguration.h"
 #include "support/TestPaths.h"
 
 namespace tervane {
@@ -106,6 +107,11 @@ protected:
 
     fs::path Ini() const { return m_dir / "tervane.ini"; }
 
+    // The manager as the dialog opens it: on the drive values the configuration file holds.
+    CDiskImageManager Open() const { return CDiskImageManager(m_home, ReadDriveValues(Ini().string())); }
+    // OK: the assignment written back to the configuration file.
+    void Save(const CDiskImageManager& manager) const { WriteDriveValues(Ini().string(), manager.AssignedDriveValues()); }
+
     // An image whose boot sector is a MKDOS system disk, or an unknown one.
     void AddImage(const std::string& name, bool mkdos = false, size_t size = 2 * kBootSectorSize)
     {
@@ -153,7 +159,7 @@ TEST_F(DiskImageManagerTest, ListsImagesOfBothKindsInAnyCaseSortedByName)
     fs::create_directory(m_dir / "Img" / "folder.img");
     test::WriteBytes(m_dir / "elsewhere.img", std::vector<uint8_t>(512));
 
-    const CDiskImageManager manager(m_home);
+    const CDiskImageManager manager = Open();
     EXPECT_EQ(Names(manager), (Texts{"a.bkd", "b.img", "C.IMG", "D.Bkd"}));
     EXPECT_EQ(manager.Selection(), CDiskImageManager::kNoSelection);
 }
@@ -161,7 +167,7 @@ TEST_F(DiskImageManagerTest, ListsImagesOfBothKindsInAnyCaseSortedByName)
 TEST_F(DiskImageManagerTest, MissingImageFolderListsNothing)
 {
     fs::remove(m_dir / "Img");
-    EXPECT_TRUE(CDiskImageManager(m_home).Rows().empty());
+    EXPECT_TRUE(Open().Rows().empty());
 }
 
 TEST_F(DiskImageManagerTest, RowsShowFormatAndBoot)
@@ -169,7 +175,7 @@ TEST_F(DiskImageManagerTest, RowsShowFormatAndBoot)
     AddImage("mk.img", true);
     AddImage("blank.img");
     AddImage("short.img", false, kBootSectorSize - 1);
-    const CDiskImageManager manager(m_home);
+    const CDiskImageManager manager = Open();
     EXPECT_EQ(Names(manager), (Texts{"blank.img", "mk.img", "short.img"}));
     EXPECT_EQ(Column(manager, CDiskImageManager::kColumnFormat), (Texts{"Unknown format", "MKDOS", "Unknown format"}));
     EXPECT_EQ(Column(manager, CDiskImageManager::kColumnBoot), (Texts{"", "System", ""}));
@@ -190,17 +196,17 @@ TEST_F(DiskImageManagerTest, DriveColumnMatchesTheValuesWithoutRegardToCase)
     AddImage("tools.bkd");
     AddImage("work.img");
     test::WriteText(Ini(), "[Drives]\nDrive A:=Img\\game.img\nDrive B:=img/TOOLS.BKD\nDrive C:=Img\\\nDrive D:=work.img\n");
-    const CDiskImageManager manager(m_home);
+    const CDiskImageManager manager = Open();
     EXPECT_EQ(Names(manager), (Texts{"GAME.IMG", "tools.bkd", "work.img"}));
     EXPECT_EQ(Column(manager, CDiskImageManager::kColumnDrive), (Texts{"A:", "B:", ""}));
-    EXPECT_EQ(manager.DriveValues()[0], "Img\\game.img") << "kept as written";
+    EXPECT_EQ(manager.OpeningDriveValues()[0], "Img\\game.img") << "kept as written";
 }
 
 TEST_F(DiskImageManagerTest, AnImageInTwoDrivesShowsTheFirst)
 {
     AddImage("one.img");
     test::WriteText(Ini(), "[Drives]\nDrive B:=Img\\one.img\nDrive D:=Img\\one.img\n");
-    EXPECT_EQ(Column(CDiskImageManager(m_home), CDiskImageManager::kColumnDrive), Texts{"B:"});
+    EXPECT_EQ(Column(Open(), CDiskImageManager::kColumnDrive), Texts{"B:"});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -217,7 +223,7 @@ protected:
 
 TEST_F(DiskImageAssignTest, LetterMovesToTheSelectedRow)
 {
-    CDiskImageManager manager(m_home);
+    CDiskImageManager manager = Open();
     manager.Select(RowOf(manager, "c.img"));
     manager.AssignDrive(0);
     EXPECT_EQ(Column(manager, CDiskImageManager::kColumnDrive), (Texts{"", "B:", "A:"}));
@@ -225,7 +231,7 @@ TEST_F(DiskImageAssignTest, LetterMovesToTheSelectedRow)
 
 TEST_F(DiskImageAssignTest, NewLetterReplacesTheRowsOldOne)
 {
-    CDiskImageManager manager(m_home);
+    CDiskImageManager manager = Open();
     manager.Select(RowOf(manager, "a.img"));
     manager.AssignDrive(2);
     EXPECT_EQ(Column(manager, CDiskImageManager::kColumnDrive), (Texts{"C:", "B:", ""}));
@@ -233,7 +239,7 @@ TEST_F(DiskImageAssignTest, NewLetterReplacesTheRowsOldOne)
 
 TEST_F(DiskImageAssignTest, WithoutSelectionTheLetterIsOnlyTakenAway)
 {
-    CDiskImageManager manager(m_home);
+    CDiskImageManager manager = Open();
     manager.Select(7);
     EXPECT_EQ(manager.Selection(), CDiskImageManager::kNoSelection);
     manager.AssignDrive(1);
@@ -242,7 +248,7 @@ TEST_F(DiskImageAssignTest, WithoutSelectionTheLetterIsOnlyTakenAway)
 
 TEST_F(DiskImageAssignTest, ClearAllEmptiesEveryDrive)
 {
-    CDiskImageManager manager(m_home);
+    CDiskImageManager manager = Open();
     manager.ClearAll();
     EXPECT_EQ(Column(manager, CDiskImageManager::kColumnDrive), (Texts{"", "", ""}));
 }
@@ -253,22 +259,22 @@ TEST_F(DiskImageAssignTest, OkWritesAllFourDrivesAndKeepsTheRestOfTheFile)
         "; my settings\r\n[Options]\r\nCPU speed=1.5  \r\n\r\n[Drives]\r\nDrive A:=Img\\a.img\r\n"
         "Drive B:=Img\\b.img\r\n; drives end\r\n[Directories]\r\nProgram directory=bin\r\n";
     test::WriteText(Ini(), text);
-    CDiskImageManager manager(m_home);
+    CDiskImageManager manager = Open();
     manager.Select(RowOf(manager, "a.img"));
     manager.AssignDrive(1);  // A: moves to B:, drive A: is left empty
-    manager.Save();
+    Save(manager);
     EXPECT_EQ(test::ReadText(Ini()),
               "; my settings\r\n[Options]\r\nCPU speed=1.5  \r\n\r\n[Drives]\r\nDrive A:=Img/\r\n"
               "Drive B:=Img/a.img\r\nDrive C:=Img/\r\nDrive D:=Img/\r\n; drives end\r\n"
               "[Directories]\r\nProgram directory=bin\r\n");
-    EXPECT_EQ(Column(CDiskImageManager(m_home), CDiskImageManager::kColumnDrive), (Texts{"B:", "", ""}));
+    EXPECT_EQ(Column(Open(), CDiskImageManager::kColumnDrive), (Texts{"B:", "", ""}));
 }
 
 TEST_F(DiskImageAssignTest, CancelWritesNothing)
 {
     const std::string text = test::ReadText(Ini());
     {
-        CDiskImageManager manager(m_home);
+        CDiskImageManager manager = Open();
         manager.Select(2);
         manager.AssignDrive(3);
         manager.ClearAll();
@@ -303,7 +309,7 @@ class DiskImageSortOrderTest : public DiskImageSortTest, public ::testing::WithP
 
 TEST_P(DiskImageSortOrderTest, ClicksSortTheRows)
 {
-    CDiskImageManager manager(m_home);
+    CDiskImageManager manager = Open();
     for (int column : GetParam().clicks) manager.SortByColumn(column);
     EXPECT_EQ(Names(manager), GetParam().names);
 }
@@ -324,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DiskImageSortTest, FlagsStartClearedAndToggle)
 {
-    CDiskImageManager manager(m_home);
+    CDiskImageManager manager = Open();
     for (int column = 0; column < CDiskImageManager::kColumnCount; ++column)
         EXPECT_FALSE(manager.IsSortedDescending(column)) << column;
     manager.SortByColumn(2);
@@ -336,7 +342,7 @@ TEST_F(DiskImageSortTest, FlagsStartClearedAndToggle)
 
 TEST_F(DiskImageSortTest, SelectionFollowsItsImage)
 {
-    CDiskImageManager manager(m_home);
+    CDiskImageManager manager = Open();
     manager.Select(RowOf(manager, "beta.img"));
     manager.SortByColumn(1);
     EXPECT_EQ(manager.Rows()[manager.Selection()].Name(), "beta.img");

@@ -13,7 +13,7 @@
 
 #include "floppy/FloppyController.h"
 #include "floppy/ImageFiles.h"
-#include "machine/MotherboardFdd.h"
+#include "variants/MotherboardFdd.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
 
@@ -389,7 +389,7 @@ TEST_F(FloppyControllerTest, OtherAddressesTransferNothingAndTheTapeTrapStays)
 {
     test::PrepareBareMachine(m_board);
     test::CRecordingHost host;
-    m_board.AttachObserver(&host);
+    host.AttachTo(m_board);
     InsertImage(1);
     PlaceBlock(kRead);
     m_board.Cpu().SetReg(3, kBlock);

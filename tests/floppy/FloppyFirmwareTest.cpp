@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "floppy/DiskImageManager.h"
-#include "floppy/DriveConfiguration.h"
+#include "session/DriveConfiguration.h"
+#include "session/ProgramDirectory.h"
 #include "floppy/ImageFiles.h"
-#include "machine/MotherboardFdd.h"
+#include "variants/MotherboardFdd.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
 #include "support/TestRomLocator.h"
@@ -148,13 +149,14 @@ TEST_F(FloppyFirmwareTest, NewImageInDriveBTakesEffectAtTheNextTransfer)
     EXPECT_EQ(m_board.PeekByte(kBuffer), 0x5A);
 
     // The disk image manager puts another image into drive B: between two transfers.
-    CDiskImageManager manager(m_home);
+    const std::string configuration = m_home + kConfigurationFileName;
+    CDiskImageManager manager(m_home, ReadDriveValues(configuration));
     const auto& rows = manager.Rows();
     const auto other = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.Name() == "other.img"; });
     ASSERT_NE(other, rows.end());
     manager.Select(static_cast<int>(other - rows.begin()));
     manager.AssignDrive(1);
-    manager.Save();
+    WriteDriveValues(configuration, manager.AssignedDriveValues());
 
     EXPECT_EQ(CallDriver(1, 256, 0, 0, 1), 0);
     EXPECT_EQ(m_board.PeekByte(kBuffer), 0xA5);

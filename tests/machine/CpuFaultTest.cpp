@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         test::PrepareBareMachine(m_board);
-        m_board.AttachObserver(&m_host);
+        m_host.AttachTo(m_board);
         m_board.AttachDialogs(&m_host);
     }
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "machine/CpuDecode.h"
-#include "machine/MachineFactory.h"
-#include "machine/MotherboardExt32.h"
-#include "machine/MotherboardFdd.h"
+#include "variants/MachineFactory.h"
+#include "variants/MotherboardExt32.h"
+#include "variants/MotherboardFdd.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
 #include "support/TestRomLocator.h"
@@ -26,24 +26,21 @@ using test::Oct;
 // runs, never asking for a stop: counts the words that trap as reserved instructions.
 // FOCAL calls its own routines with the words 0070xx through a handler it installs at 010;
 // those are its design, not a fault.
-class CInstructionWatch : public CDevice {
+class CInstructionWatch : public IInstructionHook {
 public:
     explicit CInstructionWatch(const CMotherboard& board) : m_board(board) {}
 
     int ReservedInstructions() const { return m_reserved; }
     uint16_t FirstReservedAddress() const { return m_firstReservedAddress; }
 
-    void Reset() override {}
-    void ReadByte(uint32_t, uint8_t&) override {}
-    void ReadWord(uint32_t, uint16_t&) override {}
-    void WriteByte(uint32_t, uint8_t) override {}
-    void WriteWord(uint32_t, uint16_t) override
+    bool StopBefore(uint16_t) override
     {
         // The PC rather than the address passed in: after a trap that one is stale.
         const uint16_t pc = m_board.Cpu().GetReg(CCpu::kPC);
         const uint16_t instruction = m_board.PeekWord(pc);
-        if (DecodeInstruction(instruction) != Op::Illegal || IsFocalCall(pc, instruction)) return;
+        if (DecodeInstruction(instruction) != Op::Illegal || IsFocalCall(pc, instruction)) return false;
         if (m_reserved++ == 0) m_firstReservedAddress = pc;
+        return false;
     }
 
 private:
@@ -80,9 +77,9 @@ protected:
         m_board = CreateMotherboard(type);
         m_watch = std::make_unique<CInstructionWatch>(*m_board);
         m_board->AttachRomLocator(&m_roms);
-        m_board->AttachObserver(&m_host);
+        m_host.AttachTo(*m_board);
         m_board->AttachDialogs(&m_host);
-        m_board->AttachBreakpoints(m_watch.get());
+        m_board->AttachInstructionHook(m_watch.get());
         CMotherboard::SetTimerPrescaler(64);
 
         m_board->PowerOn(0100000);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         test::PrepareBareMachine(m_board);
-        m_board.AttachObserver(&m_host);
+        m_host.AttachTo(m_board);
         m_board.AttachDialogs(&m_host);
     }
 
@@ -290,38 +290,47 @@ TEST_F(MotherboardTest, StepOutStopsWhenTheSubroutineReturns)
     EXPECT_FALSE(m_board.IsRunning());
 }
 
-TEST_F(MotherboardTest, BreakpointDeviceIsAskedBeforeEachInstructionOfAFreeRun)
+// Answers the machine's question before each instruction from a fixed address, and
+// records every address it was asked about.
+class CRecordingHook : public IInstructionHook {
+public:
+    explicit CRecordingHook(std::optional<uint16_t> stopAt) : m_stopAt(stopAt) {}
+    const std::vector<uint16_t>& Asked() const { return m_asked; }
+    bool StopBefore(uint16_t address) override
+    {
+        m_asked.push_back(address);
+        return !m_stopAt || address == *m_stopAt;
+    }
+
+private:
+    std::optional<uint16_t> m_stopAt;  // none: stop everywhere
+    std::vector<uint16_t> m_asked;
+};
+
+TEST_F(MotherboardTest, InstructionHookIsAskedBeforeEachInstructionOfAFreeRun)
 {
-    test::CRecordingDevice breakpoints;
-    breakpoints.OnReadWord([&breakpoints](uint32_t address, uint16_t& answer) {
-        if (address == CMotherboard::kBreakpointPseudoAddress && !breakpoints.Writes().empty()) {
-            answer = breakpoints.Writes().back().value == 01004;
-        }
-    });
-    m_board.AttachBreakpoints(&breakpoints);
+    CRecordingHook breakpoints(01004);
+    m_board.AttachInstructionHook(&breakpoints);
 
     m_board.Run();
     m_board.RunSlice(100);
 
     EXPECT_EQ(Oct(Pc()), Oct(01004));
     EXPECT_FALSE(m_board.IsRunning());
-    EXPECT_EQ(breakpoints.Writes(), (std::vector<Write>{{CMotherboard::kBreakpointPseudoAddress, 01000, false},
-                                                        {CMotherboard::kBreakpointPseudoAddress, 01002, false},
-                                                        {CMotherboard::kBreakpointPseudoAddress, 01004, false}}));
+    EXPECT_EQ(breakpoints.Asked(), (std::vector<uint16_t>{01000, 01002, 01004}));
     EXPECT_EQ(m_host.Events(), (Events{"started", "stopped", "refresh", "refresh"}));
 }
 
-TEST_F(MotherboardTest, BreakpointsAreNotAskedWhileStepping)
+TEST_F(MotherboardTest, InstructionHookIsNotAskedWhileStepping)
 {
-    test::CRecordingDevice breakpoints;
-    breakpoints.OnReadWord([](uint32_t, uint16_t& answer) { answer = 1; });
-    m_board.AttachBreakpoints(&breakpoints);
+    CRecordingHook breakpoints(std::nullopt);
+    m_board.AttachInstructionHook(&breakpoints);
 
     m_board.StepInto();
     m_board.RunSlice(100);
 
     EXPECT_EQ(Oct(Pc()), Oct(01002));
-    EXPECT_TRUE(breakpoints.Writes().empty());
+    EXPECT_TRUE(breakpoints.Asked().empty());
 }
 
 TEST_F(MotherboardTest, TapeRoutineIsHandedToTheHostBeforeTheNextInstruction)

@@ -11,7 +11,7 @@
 
 #include "sound/SoundSinks.h"
 #include "support/TestPaths.h"
-#include "tape/WaveFile.h"
+#include "common/WaveFile.h"
 
 namespace tervane {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/ProgramDirectory.h"
+#include "session/ProgramDirectory.h"
 #include "support/TestPaths.h"
 
 namespace tervane::test {

@@ -34,6 +34,12 @@ void PrepareBareMachine(CMotherboard& board)
     board.SetPSW(0);
 }
 
+void CRecordingHost::AttachTo(CMotherboard& board)
+{
+    board.AttachObserver(this);
+    board.SetFirmwareTrap(CMotherboard::kTapeRoutineAddress, [this](CMotherboard&) { OnTapeRequest(); });
+}
+
 void CRecordingHost::OnTapeRequest()
 {
     m_events.push_back("tape");

@@ -57,7 +57,9 @@ public:
     void OnAsk(std::function<void()> action) { m_onAsk = std::move(action); }
     void OnTape(std::function<void()> action) { m_onTape = std::move(action); }
 
-    void OnTapeRequest() override;
+    // Observes the machine and takes its tape routine as a firmware trap ("tape").
+    void AttachTo(CMotherboard& board);
+
     void OnEmulationStarted() override { m_events.push_back("started"); }
     void OnEmulationStopped() override { m_events.push_back("stopped"); }
     void OnDebugRefresh() override { m_events.push_back("refresh"); }
@@ -71,6 +73,8 @@ private:
     std::deque<AccessViolationAnswer> m_answers;
     std::function<void()> m_onAsk;
     std::function<void()> m_onTape;
+
+    void OnTapeRequest();
 };
 
 // A bus device that records what reaches it: time steps, and word and byte writes.

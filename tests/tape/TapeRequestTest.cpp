@@ -75,9 +75,7 @@ protected:
         m_programDirectory = (m_dir / "bin").string() + "/";
         fs::create_directories(m_programDirectory);
         fs::create_directories(m_dir / "saves");
-        m_context.programDirectory = &m_programDirectory;
         m_context.userSavesDirectory = (m_dir / "saves").string() + "/";
-        m_context.pendingProgramName = &m_pending;
         m_context.emulateLoad = true;
         m_context.emulateSave = true;
 
@@ -106,7 +104,16 @@ protected:
         for (uint16_t i = 0; i < 16; ++i)
             m_board.PokeByte(kBlock + 6 + i, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
     }
-    TapeRequestOutcome Handle() { return HandleTapeRequest(m_board, m_context, m_dialogs); }
+    // Handles the request and applies what it changed, as the session does.
+    TapeRequestOutcome Handle()
+    {
+        m_context.programsDirectory = m_programDirectory;
+        m_context.pendingProgramName = m_pending;
+        const TapeRequestOutcome outcome = HandleTapeRequest(m_board, m_context, m_dialogs);
+        if (outcome.pendingNameUsed) m_pending.clear();
+        if (outcome.programsDirectory) m_programDirectory = *outcome.programsDirectory;
+        return outcome;
+    }
     uint8_t Result() const { return m_board.PeekByte(kBlock + 1); }
     void ExpectReturnedToCaller() const
     {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/EmulatorSession.h"
+#include "session/EmulatorSession.h"
 #include "sound/SoundSinks.h"
 #include "support/ProgramHome.h"
 #include "support/TestMachine.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "debugger/InstructionLength.h"
+#include "machine/InstructionLength.h"
 #include "machine/Exceptions.h"
 #include "machine/Motherboard.h"
 
@@ -80,15 +80,7 @@ std::string DumpCharacters(uint16_t word)
 // ---------------------------------------------------------------------------------------
 // The breakpoint question
 
-void CDebugger::WriteWord(uint32_t address, uint16_t value)
-{
-    m_hit = (address == CMotherboard::kBreakpointPseudoAddress && HasBreakpoint(value)) ? 1 : 0;
-}
-
-void CDebugger::ReadWord(uint32_t address, uint16_t& value)
-{
-    if (address == CMotherboard::kBreakpointPseudoAddress) value = m_hit;
-}
+bool CDebugger::StopBefore(uint16_t address) { return HasBreakpoint(address); }
 
 // ---------------------------------------------------------------------------------------
 // Breakpoints
@@ -101,7 +93,7 @@ void CDebugger::Attach(CMotherboard* machine)
 
 void CDebugger::AttachBreakpointsToMachine()
 {
-    if (m_machine) m_machine->AttachBreakpoints(m_breakpoints.empty() ? nullptr : this);
+    if (m_machine) m_machine->AttachInstructionHook(m_breakpoints.empty() ? nullptr : this);
 }
 
 bool CDebugger::AddBreakpoint(uint16_t address)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "debugger/Disassembler.h"
-#include "machine/Device.h"
+#include "machine/InstructionHook.h"
 
 namespace tervane {
 
@@ -57,23 +57,17 @@ uint16_t ParsePsw(std::string_view text);
 // a control character or a byte from 0200 up shows as "...".
 std::string DumpCharacters(uint16_t word);
 
-// The debugger: the breakpoint list, which the machine asks through the bus at the
-// breakpoint pseudo-address whether to stop before an instruction, the debug view's
-// position, and the Debug menu's commands. The list outlives machines: Attach points each
-// new machine at it.
-class CDebugger : public CDevice {
+// The debugger: the breakpoint list, which the machine asks before each instruction of a
+// free run whether to stop there, the debug view's position, and the Debug menu's
+// commands. The list outlives machines: Attach points each new machine at it.
+class CDebugger : public IInstructionHook {
 public:
     static constexpr uint16_t kInitialTopAddress = 0100000;
     static constexpr uint16_t kInitialDumpAddress = 001000;
     static constexpr int kNoRow = -1;
 
-    // CDevice: a word written to the breakpoint pseudo-address is the address of the next
-    // instruction, and the word read back there is non-zero when a breakpoint holds it.
-    void Reset() override {}
-    void ReadByte(uint32_t, uint8_t&) override {}
-    void ReadWord(uint32_t address, uint16_t& value) override;
-    void WriteByte(uint32_t, uint8_t) override {}
-    void WriteWord(uint32_t address, uint16_t value) override;
+    // IInstructionHook: true when a breakpoint holds the address of the next instruction.
+    bool StopBefore(uint16_t address) override;
 
     // The machine the debugger reads and controls (null for none). The machine asks the
     // breakpoint list only while the list holds breakpoints. Call before the previous
@@ -153,7 +147,6 @@ private:
 
     CMotherboard* m_machine = nullptr;
     std::vector<uint16_t> m_breakpoints;
-    uint16_t m_hit = 0;
     uint16_t m_topAddress = kInitialTopAddress;
     uint16_t m_dumpAddress = kInitialDumpAddress;
     int m_rowCount = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "debugger/InstructionLength.h"
+#include "machine/InstructionLength.h"
 #include "machine/CpuDecode.h"
 #include "machine/Motherboard.h"
 

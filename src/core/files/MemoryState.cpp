@@ -1,8 +1,7 @@
 #include "files/MemoryState.h"
 
-#include "app/Keyboard.h"
 #include "common/LittleEndian.h"
-#include "machine/MachineFactory.h"
+#include "machine/MachineType.h"
 #include "machine/Motherboard.h"
 
 namespace tervane {
@@ -26,7 +25,7 @@ constexpr int32_t kHighestStopMode = 0177777;
 // ---------------------------------------------------------------------------------------
 // The resume chunk
 
-ResumeState ResumeState::Capture(const CMotherboard& machine, const CKeyboard& keyboard, SoundLevels levels)
+ResumeState ResumeState::Capture(const CMotherboard& machine, HeldKeys keys, SoundLevels levels)
 {
     const CCpu& cpu = machine.Cpu();
     ResumeState state;
@@ -40,14 +39,14 @@ ResumeState ResumeState::Capture(const CMotherboard& machine, const CKeyboard& k
     state.haltTrapAfterDialog = machine.IsHaltTrapAfterDialog();
     state.timerPrescaler = CMotherboard::TimerPrescaler();
     state.soundUnits = machine.Ticks();
-    state.controlHeld = keyboard.IsControlHeld();
-    state.shiftHeld = keyboard.IsShiftHeld();
-    state.keyHeld = keyboard.IsKeyHeld();
+    state.controlHeld = keys.control;
+    state.shiftHeld = keys.shift;
+    state.keyHeld = keys.key;
     state.levels = levels;
     return state;
 }
 
-void ResumeState::Apply(CMotherboard& machine, CKeyboard& keyboard) const
+void ResumeState::Apply(CMotherboard& machine, HeldKeys& keys) const
 {
     CCpu& cpu = machine.Cpu();
     cpu.SetTicks(cpuTicks);
@@ -60,7 +59,7 @@ void ResumeState::Apply(CMotherboard& machine, CKeyboard& keyboard) const
     machine.SetHaltTrapAfterDialog(haltTrapAfterDialog);
     CMotherboard::SetTimerPrescaler(timerPrescaler);
     machine.SetSoundUnits(soundUnits);
-    keyboard.SetHeld(controlHeld, shiftHeld, keyHeld);
+    keys = HeldKeys{controlHeld, shiftHeld, keyHeld};
 }
 
 std::string ResumeState::Encode() const
@@ -123,12 +122,12 @@ std::optional<ResumeState> ResumeState::Decode(std::span<const uint8_t> data)
 // Saving
 
 bool SaveMemoryState(const std::string& path, CMotherboard& machine, const ScreenPicture& screen,
-                     const CKeyboard& keyboard, SoundLevels levels)
+                     HeldKeys keys, SoundLevels levels)
 {
     CStateFile file;
     file.SetVariant(static_cast<uint32_t>(machine.GetType()));
     if (!file.Open(path, false) || !machine.Serialize(file, screen)) return false;
-    const std::string resume = ResumeState::Capture(machine, keyboard, levels).Encode();
+    const std::string resume = ResumeState::Capture(machine, keys, levels).Encode();
     return file.WriteChunk(ResumeState::kChunkId, {reinterpret_cast<const uint8_t*>(resume.data()), resume.size()}) &&
            file.Commit();
 }
@@ -149,7 +148,7 @@ bool CMemoryState::CheckHeader()
     return false;
 }
 
-bool CMemoryState::LoadInto(CMotherboard& machine, CKeyboard& keyboard, SoundLevels* levels)
+bool CMemoryState::LoadInto(CMotherboard& machine, HeldKeys& keys, SoundLevels* levels)
 {
     if (!m_file.IsOpen() || machine.GetType() != Variant()) return false;
     const bool complete = machine.Serialize(m_file, ScreenPicture{});
@@ -158,7 +157,7 @@ bool CMemoryState::LoadInto(CMotherboard& machine, CKeyboard& keyboard, SoundLev
     if (complete) {
         const std::optional<std::vector<uint8_t>> data = m_file.ReadChunk(ResumeState::kChunkId);
         if (const std::optional<ResumeState> resume = data ? ResumeState::Decode(*data) : std::nullopt) {
-            resume->Apply(machine, keyboard);
+            resume->Apply(machine, keys);
             if (levels) *levels = resume->levels;
         }
     }

@@ -9,7 +9,6 @@
 
 namespace tervane {
 
-class CKeyboard;
 class CMotherboard;
 
 // The sound channels' output levels, kept in a snapshot so the sound resumes where it was.
@@ -17,6 +16,13 @@ class CMotherboard;
 struct SoundLevels {
     uint16_t speaker = 0;
     uint16_t covox = 0;
+};
+
+// The PC keys held down when the snapshot was taken, so that the keyboard resumes as it was.
+struct HeldKeys {
+    bool control = false;
+    bool shift = false;
+    bool key = false;
 };
 
 // What a snapshot keeps beyond the BK's own chunks so that a loaded machine resumes
@@ -59,8 +65,8 @@ struct ResumeState {
     bool keyHeld = false;
     SoundLevels levels;
 
-    static ResumeState Capture(const CMotherboard& machine, const CKeyboard& keyboard, SoundLevels levels);
-    void Apply(CMotherboard& machine, CKeyboard& keyboard) const;
+    static ResumeState Capture(const CMotherboard& machine, HeldKeys keys, SoundLevels levels);
+    void Apply(CMotherboard& machine, HeldKeys& keys) const;
 
     std::string Encode() const;
     // Empty for a version 0, a chunk shorter than its version's fields, or a value the
@@ -73,7 +79,7 @@ struct ResumeState {
 // memory and the resume chunk. The file at path is replaced only by a complete new one;
 // false when the machine could not be saved or the file not written.
 bool SaveMemoryState(const std::string& path, CMotherboard& machine, const ScreenPicture& screen,
-                     const CKeyboard& keyboard, SoundLevels levels = {});
+                     HeldKeys keys, SoundLevels levels = {});
 
 // Loading a memory state file in two steps, because the machine to load into is built
 // for the file's variant: Open checks the file and tells the variant, LoadInto fills a
@@ -91,10 +97,10 @@ public:
     // Loads the registers, the memory and the variant's extra memory into the machine;
     // the machine's parts stop at the first chunk that is missing or short, and what was
     // not loaded stays as the fresh machine had it. Only when all of them loaded does the
-    // resume chunk, if present, restore the run state, the keyboard and the levels (left
+    // resume chunk, if present, restore the run state, the held keys and the levels (left
     // untouched otherwise). Then the screen is redrawn from video memory. False, loading
     // nothing, when no file is open or the machine is of another variant.
-    bool LoadInto(CMotherboard& machine, CKeyboard& keyboard, SoundLevels* levels = nullptr);
+    bool LoadInto(CMotherboard& machine, HeldKeys& keys, SoundLevels* levels = nullptr);
 
 private:
     bool CheckHeader();

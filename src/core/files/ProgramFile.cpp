@@ -1,25 +1,46 @@
 #include "files/ProgramFile.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 
+#include "common/Files.h"
+#include "common/LittleEndian.h"
 #include "machine/Motherboard.h"
 
 namespace tervane {
 
-std::optional<ProgramFile> ReadProgramFile(const std::string& path)
+std::optional<ProgramFile> ReadProgramFile(const std::string& path, ShortProgramFile shortFile)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    uint8_t header[4];
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    uint8_t header[4] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    bool whole = file.gcount() == sizeof header;
     ProgramFile program;
-    program.address = static_cast<uint16_t>(header[0] | header[1] << 8);
-    const size_t length = static_cast<size_t>(header[2] | header[3] << 8);
-    program.data.resize(length);
-    if (length != 0 && !file.read(reinterpret_cast<char*>(program.data.data()), static_cast<std::streamsize>(length)))
-        return std::nullopt;
+    program.address = GetLittleEndian<uint16_t>(header);
+    program.data.resize(GetLittleEndian<uint16_t>(header + 2));
+    if (!program.data.empty()) {
+        file.read(reinterpret_cast<char*>(program.data.data()), static_cast<std::streamsize>(program.data.size()));
+        whole = whole && static_cast<size_t>(file.gcount()) == program.data.size();
+    }
+    if (!whole && shortFile == ShortProgramFile::kRefuse) return std::nullopt;
     return program;
+}
+
+std::string EncodeProgramFile(const ProgramFile& program)
+{
+    const size_t length = std::min<size_t>(program.data.size(), UINT16_MAX);
+    std::string bytes;
+    bytes.reserve(4 + length);
+    AppendLittleEndian<uint16_t>(bytes, program.address);
+    AppendLittleEndian<uint16_t>(bytes, static_cast<uint16_t>(length));
+    bytes.append(program.data.begin(), program.data.begin() + static_cast<std::ptrdiff_t>(length));
+    return bytes;
+}
+
+bool WriteProgramFile(const std::string& path, const ProgramFile& program)
+{
+    return WriteFileReplacing(path, EncodeProgramFile(program));
 }
 
 void CopyIntoMemory(const ProgramFile& program, CMotherboard& machine)

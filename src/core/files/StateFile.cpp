@@ -5,7 +5,6 @@
 #include <fstream>
 #include <limits>
 
-#include "app/IniFile.h"
 #include "common/Files.h"
 #include "common/LittleEndian.h"
 

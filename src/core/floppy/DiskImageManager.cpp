@@ -7,13 +7,9 @@
 #include <fstream>
 #include <numeric>
 
-#include "app/IniFile.h"
-#include "app/ProgramDirectory.h"
-#include "app/Settings.h"
 #include "common/Paths.h"
 #include "common/Strings.h"
 #include "common/Text.h"
-#include "floppy/DriveConfiguration.h"
 
 namespace tervane {
 
@@ -97,9 +93,9 @@ const char* CDiskImageManager::ColumnTitle(int column)
     return column >= 0 && column < kColumnCount ? kTitles[column] : "";
 }
 
-CDiskImageManager::CDiskImageManager(std::string programDirectory)
+CDiskImageManager::CDiskImageManager(std::string programDirectory, DriveValues driveValues)
     : m_programDirectory(std::move(programDirectory)),
-      m_driveValues(ReadDriveValues(m_programDirectory + kConfigurationFileName))
+      m_driveValues(std::move(driveValues))
 {
     ListImages();
     Sort(kColumnName);
@@ -185,15 +181,15 @@ void CDiskImageManager::Sort(int column)
     m_selection = selection;
 }
 
-void CDiskImageManager::Save() const
+DriveValues CDiskImageManager::AssignedDriveValues() const
 {
-    const std::string configurationPath = m_programDirectory + kConfigurationFileName;
+    DriveValues values;
     for (int drive = 0; drive < kDriveCount; ++drive) {
         const std::string letter = DriveText(drive);
         const auto row = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.Drive() == letter; });
-        const std::string value = ImageValue(row != m_rows.end() ? row->Name() : std::string());
-        WriteProfileString(configurationPath, kSectionDrives, kDriveKeys[drive], value);
+        values[drive] = ImageValue(row != m_rows.end() ? row->Name() : std::string());
     }
+    return values;
 }
 
 }  // namespace tervane

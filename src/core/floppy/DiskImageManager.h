@@ -16,6 +16,13 @@ enum class DiskFormat { kUnknown, kMicroDos, kMkDos, kAndos };
 
 inline constexpr size_t kBootSectorSize = 512;
 
+// The folder of the disk images under the program directory, as the drive values name it.
+inline constexpr const char* kImageFolder = "Img";
+
+// The four drive values A: to D: as the configuration keeps them: the image folder and an
+// image's name relative to the program directory, "" for no value.
+using DriveValues = std::array<std::string, kDriveCount>;
+
 struct DiskImageKind {
     DiskFormat format = DiskFormat::kUnknown;
     bool system = false;  // the disk boots
@@ -31,10 +38,8 @@ DiskImageKind InspectDiskImage(const std::string& path);
 const char* DiskFormatName(DiskFormat format);
 
 // The disk image manager without its window: the images of the program directory's image
-// folder with their drive letters, format and boot mark, the drive assignment the user
-// makes, and the "Drives" section written back on OK. One object serves one opening of
-// the dialog; the configuration file is the only memory of the assignment. Destroying it
-// without Save is Cancel.
+// folder with their drive letters, format and boot mark, and the drive assignment the user
+// makes, which the caller keeps on OK. One object serves one opening of the dialog.
 class CDiskImageManager {
 public:
     enum Column { kColumnDrive, kColumnName, kColumnFormat, kColumnBoot, kColumnCount };
@@ -50,14 +55,14 @@ public:
     // The column titles, in column order.
     static const char* ColumnTitle(int column);
 
-    // Opens on the program directory (ending in one '/'): reads the drive values of its
-    // configuration file and lists "*.img", then "*.bkd" of its image folder (names match
-    // these masks without regard to case), sorted by name.
-    explicit CDiskImageManager(std::string programDirectory);
+    // Opens on the program directory (ending in one '/') and the drive values it keeps:
+    // lists "*.img", then "*.bkd" of its image folder (names match these masks without
+    // regard to case), sorted by name.
+    CDiskImageManager(std::string programDirectory, DriveValues driveValues);
 
     const std::vector<Row>& Rows() const { return m_rows; }
-    // The drive values as the configuration file had them when the manager opened.
-    const std::array<std::string, kDriveCount>& DriveValues() const { return m_driveValues; }
+    // The drive values as they were when the manager opened.
+    const DriveValues& OpeningDriveValues() const { return m_driveValues; }
 
     // The selected row, or kNoSelection; sorting keeps the same image selected.
     int Selection() const { return m_selection; }
@@ -74,9 +79,9 @@ public:
     void SortByColumn(int column);
     bool IsSortedDescending(int column) const { return m_descending[column]; }
 
-    // OK: writes all four drive keys of the configuration file, each the image folder and
-    // the name of the row with that letter, or the image folder alone. Failures are silent.
-    void Save() const;
+    // OK: the four drive values, each the image folder and the name of the row with that
+    // letter, or the image folder alone.
+    DriveValues AssignedDriveValues() const;
 
 private:
     void ListImages();
@@ -84,7 +89,7 @@ private:
     void Sort(int column);
 
     std::string m_programDirectory;
-    std::array<std::string, kDriveCount> m_driveValues;
+    DriveValues m_driveValues;
     std::vector<Row> m_rows;
     std::array<bool, kColumnCount> m_descending{};
     int m_selection = kNoSelection;

@@ -8,9 +8,6 @@ class IMachineObserver {
 public:
     virtual ~IMachineObserver() = default;
 
-    // The processor reached the monitor's tape routine; the handler may emulate the whole
-    // tape operation by changing registers, memory and PC.
-    virtual void OnTapeRequest() = 0;
     virtual void OnEmulationStarted() = 0;
     virtual void OnEmulationStopped() = 0;
     // A run ended by a break or a stop condition: the debug views show the new state.

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 #include "common/HostDialogs.h"
 #include "common/Strings.h"
-#include "debugger/InstructionLength.h"
+#include "machine/InstructionLength.h"
 #include "machine/Exceptions.h"
 #include "machine/MachineArchive.h"
 #include "machine/MachineObserver.h"
@@ -216,9 +217,22 @@ void CMotherboard::LoadModule(const char* key, uint8_t* destination, size_t capa
     LoadRomModule(m_roms ? m_roms->ModulePath(key) : std::string(), destination, capacity);
 }
 
-void CMotherboard::OnInstruction()
+void CMotherboard::SetFirmwareTrap(uint16_t address, std::function<void(CMotherboard&)> handler)
 {
-    if (m_cpu.GetReg(CCpu::kPC) == kTapeRoutineAddress && m_observer) m_observer->OnTapeRequest();
+    for (size_t i = 0; i < m_firmwareTrapCount; ++i) {
+        if (m_firmwareTraps[i].address == address) {
+            m_firmwareTraps[i].handler = std::move(handler);
+            return;
+        }
+    }
+    if (m_firmwareTrapCount == kMaxFirmwareTraps) throw std::length_error("too many firmware traps");
+    m_firmwareTraps[m_firmwareTrapCount++] = FirmwareTrap{address, std::move(handler)};
+}
+
+void CMotherboard::RunFirmwareTraps()
+{
+    for (size_t i = 0; i < m_firmwareTrapCount; ++i)
+        if (m_cpu.GetReg(CCpu::kPC) == m_firmwareTraps[i].address) m_firmwareTraps[i].handler(*this);
 }
 
 void CMotherboard::RequestKeyboardInterrupt(uint16_t vector)
@@ -244,18 +258,13 @@ int CMotherboard::Step()
             Break();
             return 0;
         }
-        if (m_breakpoints && m_stopMode == kStopNever) {
-            m_breakpoints->WriteWord(kBreakpointPseudoAddress, m_instructionAddress);
-            uint16_t hit = 0;
-            m_breakpoints->ReadWord(kBreakpointPseudoAddress, hit);
-            if (hit != 0) {
-                Break();
-                return 0;
-            }
+        if (m_instructionHook && m_stopMode == kStopNever && m_instructionHook->StopBefore(m_instructionAddress)) {
+            Break();
+            return 0;
         }
 
         m_cpu.Execute();
-        OnInstruction();
+        RunFirmwareTraps();
 
         const uint64_t ticks = m_cpu.GetTicks();
         units = ticks / kTicksPerSoundUnit;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "debugger/ReturnTracker.h"
 #include "machine/Cpu.h"
 #include "machine/Device.h"
+#include "machine/FirmwareTrap.h"
+#include "machine/InstructionHook.h"
+#include "machine/MachineType.h"
+#include "machine/ReturnTracker.h"
 
 namespace tervane {
 
@@ -31,7 +36,6 @@ public:
     static constexpr uint32_t kRegisterPseudoBase = 0xA0000;      // R0..R7 at + 2n
     static constexpr uint32_t kRegisterPseudoEnd = 0xA0010;
     static constexpr uint32_t kPswPseudoAddress = 0xA0010;        // used by the debug panes
-    static constexpr uint32_t kBreakpointPseudoAddress = 0xA0014; // asked of the breakpoint device
     static constexpr uint32_t RegisterAddress(int n) { return kRegisterPseudoBase + 2u * n; }
     static constexpr bool IsRegisterPseudoAddress(uint32_t address)
     {
@@ -94,19 +98,24 @@ public:
     virtual uint16_t ReadRegister(uint16_t address, bool byteAccess);
     virtual void OnScreenWriteWord(uint16_t address, uint16_t value);
     virtual void OnScreenWriteByte(uint16_t address, uint8_t value);
-    virtual void OnInstruction();
-    virtual int GetType() const { return 1; }
+    virtual int GetType() const { return kMachineBasic; }
     virtual bool Serialize(IMachineArchive& archive, const ScreenPicture& picture);
 
     // Attachments (none owned).
     void AttachScreen(CDevice* screen) { m_screen = screen; }
     void AttachSpeaker(CDevice* speaker) { m_speaker = speaker; }
     void AttachCovox(CDevice* covox) { m_covox = covox; }
-    void AttachBreakpoints(CDevice* breakpoints) { m_breakpoints = breakpoints; }
+    void AttachInstructionHook(IInstructionHook* hook) { m_instructionHook = hook; }
     void AttachObserver(IMachineObserver* observer) { m_observer = observer; }
     void AttachDialogs(IHostDialogs* dialogs) { m_dialogs = dialogs; }
     void AttachRomLocator(const IRomLocator* roms) { m_roms = roms; }
-    CDevice* Breakpoints() const { return m_breakpoints; }
+    IInstructionHook* InstructionHook() const { return m_instructionHook; }
+
+    // Firmware traps, checked after every instruction in the order they were added; a
+    // machine takes at most kMaxFirmwareTraps. A trap at an address already trapped
+    // replaces that one's handler.
+    static constexpr size_t kMaxFirmwareTraps = 4;
+    void SetFirmwareTrap(uint16_t address, std::function<void(CMotherboard&)> handler);
 
     // Power and time.
     void PowerOn(uint16_t startAddress);
@@ -154,6 +163,12 @@ public:
     uint16_t PeekWord(uint32_t address) const;
     void PokeByte(uint32_t address, uint8_t value);
     void PokeWord(uint32_t address, uint16_t value);
+    // Changes bits of a stored register value, without the register's side effects.
+    void SetRegisterBits(uint16_t address, uint16_t bits) { StoreWord(address, static_cast<uint16_t>(LoadWord(address) | bits)); }
+    void ClearRegisterBits(uint16_t address, uint16_t bits)
+    {
+        StoreWord(address, static_cast<uint16_t>(LoadWord(address) & ~bits));
+    }
     // Redraws the screen from video memory and the scroll register.
     void RefreshScreen();
 
@@ -189,6 +204,8 @@ protected:
     uint16_t LoadWord(uint16_t address) const;
 
 private:
+    // Runs the handler of a firmware trap at PC.
+    void RunFirmwareTraps();
     void Notify(void (IMachineObserver::*notification)());
     // Puts a fault that escaped the step to the user; false when the run is to end.
     bool HandleAccessViolation(const class CExceptionHalt& fault);
@@ -200,7 +217,9 @@ private:
     CDevice* m_screen = nullptr;
     CDevice* m_speaker = nullptr;
     CDevice* m_covox = nullptr;
-    CDevice* m_breakpoints = nullptr;
+    IInstructionHook* m_instructionHook = nullptr;
+    std::array<FirmwareTrap, kMaxFirmwareTraps> m_firmwareTraps;
+    size_t m_firmwareTrapCount = 0;
     IMachineObserver* m_observer = nullptr;
     IHostDialogs* m_dialogs = nullptr;
     const IRomLocator* m_roms = nullptr;

@@ -5,7 +5,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "tape/WaveFile.h"
+#include "common/WaveFile.h"
 
 namespace tervane {
 

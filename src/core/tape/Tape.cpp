@@ -10,7 +10,7 @@
 #include "files/ProgramFile.h"
 #include "tape/TapeCoding.h"
 #include "tape/TapeFile.h"
-#include "tape/WaveFile.h"
+#include "common/WaveFile.h"
 
 namespace tervane {
 
@@ -100,14 +100,9 @@ bool CTape::LoadBin(const std::string& path, TapeRecordInfo& info)
 bool CTape::SaveBin(const std::string& path, const TapeRecordInfo& info) const
 {
     if (!m_data || m_data->size() < info.header.length) return false;
-    std::string file;
-    AppendLittleEndian<uint16_t>(file, info.header.address);
-    AppendLittleEndian<uint16_t>(file, info.header.length);
-    file.append(m_data->begin(), m_data->begin() + info.header.length);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    out.close();
-    return static_cast<bool>(out);
+    const ProgramFile program{info.header.address,
+                              std::vector<uint8_t>(m_data->begin(), m_data->begin() + info.header.length)};
+    return WriteProgramFile(path, program);
 }
 
 void CTape::SetWave(std::vector<uint8_t> samples)

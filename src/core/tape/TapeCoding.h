@@ -6,16 +6,17 @@
 #include <span>
 #include <vector>
 
+#include "common/WaveFile.h"
 #include "tape/TapeRecord.h"
 
 namespace tervane {
 
 // A sample of this level or above is the high half of the tape signal.
 constexpr uint8_t kTapeHigh = 128;
-constexpr uint32_t kTapeSampleRate = 44100;
+constexpr uint32_t kTapeSampleRate = kWaveSampleRate;
 // The longest wave a tape file may claim: an hour of sound, more than a cassette side
 // holds. A file claiming more is taken as damaged rather than filled out with silence.
-constexpr size_t kLongestTapeWave = 3600 * kTapeSampleRate;
+constexpr size_t kLongestTapeWave = kLongestWave;
 // Samples in one unit of the signal that the coder writes: a one-unit pulse is 9 samples
 // high and 8 low, about 2594 periods a second at 44100 samples a second.
 constexpr int kTapeCodingUnit = 17;

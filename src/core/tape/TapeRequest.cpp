@@ -1,14 +1,12 @@
 #include "tape/TapeRequest.h"
 
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
-#include "common/Files.h"
 #include "common/HostDialogs.h"
 #include "common/Paths.h"
 #include "common/Strings.h"
-#include "machine/KeyboardPort.h"
+#include "files/ProgramFile.h"
 #include "machine/Motherboard.h"
 
 namespace tervane {
@@ -60,53 +58,48 @@ void ReturnToCaller(CMotherboard& machine)
     cpu.SetReg(CCpu::kSP, static_cast<uint16_t>(sp + 2));
 }
 
-// The path chosen in a file dialog; its folder becomes the Program directory.
-std::optional<std::string> AskProgramPath(bool forSaving, TapeRequestContext& context, IHostDialogs& dialogs)
+// The path chosen in a file dialog; its folder becomes the programs directory.
+std::optional<std::string> AskProgramPath(bool forSaving, const TapeRequestContext& context, IHostDialogs& dialogs,
+                                          TapeRequestOutcome& outcome)
 {
-    FileDialogRequest request{*context.programDirectory, forSaving ? std::string() : kFilterProgramFiles, {}};
+    FileDialogRequest request{outcome.programsDirectory.value_or(context.programsDirectory),
+                              forSaving ? std::string() : kFilterProgramFiles, {}};
     std::optional<std::string> path = forSaving ? dialogs.AskSaveFile(request) : dialogs.AskOpenFile(request);
-    if (path) *context.programDirectory = DirectoryOfPath(*path);
+    if (path) outcome.programsDirectory = DirectoryOfPath(*path);
     return path;
 }
 
-void Load(CMotherboard& machine, uint16_t block, std::string name, TapeRequestContext& context,
+void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeRequestContext& context,
           IHostDialogs& dialogs, TapeRequestOutcome& outcome, uint16_t returnAddress)
 {
-    if (!context.pendingProgramName->empty()) {
-        name = *context.pendingProgramName;
-        context.pendingProgramName->clear();
+    if (!context.pendingProgramName.empty()) {
+        name = context.pendingProgramName;
+        outcome.pendingNameUsed = true;
     }
     std::string path;
     bool cancelled = false;
     if (!name.empty()) {
         path = MatchFileIgnoringCase((context.useSavesDirectoryAsDefault ? context.userSavesDirectory
-                                                                         : *context.programDirectory) + name);
-    } else if (std::optional<std::string> chosen = AskProgramPath(false, context, dialogs)) {
+                                                                         : context.programsDirectory) + name);
+    } else if (std::optional<std::string> chosen = AskProgramPath(false, context, dialogs, outcome)) {
         path = *chosen;
     } else {
         machine.PokeByte(At(block, kBlockResult), kResultCancelled);
         cancelled = true;
     }
 
-    std::ifstream file;
-    if (!cancelled) file.open(path, std::ios::binary);
-    if (cancelled || !file.is_open()) {
+    std::optional<ProgramFile> program;
+    if (!cancelled) program = ReadProgramFile(path, ShortProgramFile::kPadWithZeros);
+    if (!program) {
         std::vector<char> text(path.size() + 128);
         std::snprintf(text.data(), text.size(), kTextCantOpenStopCpu, path.c_str());
         if (dialogs.AskYesNo(text.data())) machine.Stop();
     } else {
-        // The counts in the file are taken as they stand; what a short file does not
-        // hold reads as zero.
-        uint8_t header[4] = {};
-        file.read(reinterpret_cast<char*>(header), sizeof header);
-        const uint16_t fileAddress = static_cast<uint16_t>(header[0] | header[1] << 8);
-        const uint16_t length = static_cast<uint16_t>(header[2] | header[3] << 8);
         const uint16_t blockAddress = machine.PeekWord(At(block, kBlockAddress));
-        const uint16_t address = blockAddress != 0 ? blockAddress : fileAddress;
-        std::vector<char> data(length);
-        file.read(data.data(), length);
-        for (uint16_t i = 0; i < length; ++i)
-            machine.PokeByte(static_cast<uint16_t>(address + i), static_cast<uint8_t>(data[i]));
+        if (blockAddress != 0) program->address = blockAddress;
+        const uint16_t address = program->address;
+        const auto length = static_cast<uint16_t>(program->data.size());
+        CopyIntoMemory(*program, machine);
         machine.PokeByte(At(block, kBlockResult), kResultDone);
         machine.PokeWord(kCellAddress, address);
         machine.PokeWord(kCellLength, length);
@@ -120,13 +113,13 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, TapeRequestCo
     ReturnToCaller(machine);
 }
 
-void Save(CMotherboard& machine, uint16_t block, const std::string& name, TapeRequestContext& context,
-          IHostDialogs& dialogs)
+void Save(CMotherboard& machine, uint16_t block, const std::string& name, const TapeRequestContext& context,
+          IHostDialogs& dialogs, TapeRequestOutcome& outcome)
 {
     std::string path;
     if (!name.empty()) {
         path = context.userSavesDirectory + name;
-    } else if (std::optional<std::string> chosen = AskProgramPath(true, context, dialogs)) {
+    } else if (std::optional<std::string> chosen = AskProgramPath(true, context, dialogs, outcome)) {
         path = *chosen;
     } else {
         machine.PokeByte(At(block, kBlockResult), kResultCancelled);
@@ -135,12 +128,10 @@ void Save(CMotherboard& machine, uint16_t block, const std::string& name, TapeRe
     if (!path.empty()) {
         const uint16_t address = machine.PeekWord(At(block, kBlockAddress));
         const uint16_t length = machine.PeekWord(At(block, kBlockLength));
-        std::string bytes{static_cast<char>(address), static_cast<char>(address >> 8), static_cast<char>(length),
-                          static_cast<char>(length >> 8)};
-        for (uint16_t i = 0; i < length; ++i)
-            bytes += static_cast<char>(machine.PeekByte(static_cast<uint16_t>(address + i)));
+        ProgramFile program{address, std::vector<uint8_t>(length)};
+        for (uint16_t i = 0; i < length; ++i) program.data[i] = machine.PeekByte(static_cast<uint16_t>(address + i));
         // A save that fails leaves a file of the same name as it was.
-        if (WriteFileReplacing(path, bytes)) {
+        if (WriteProgramFile(path, program)) {
             const uint16_t end = static_cast<uint16_t>(address + length);
             machine.PokeByte(At(block, kBlockResult), kResultDone);
             machine.PokeWord(kCellAddress, end);
@@ -154,7 +145,7 @@ void Save(CMotherboard& machine, uint16_t block, const std::string& name, TapeRe
 
 }  // namespace
 
-TapeRequestOutcome HandleTapeRequest(CMotherboard& machine, TapeRequestContext& context, IHostDialogs& dialogs)
+TapeRequestOutcome HandleTapeRequest(CMotherboard& machine, const TapeRequestContext& context, IHostDialogs& dialogs)
 {
     TapeRequestOutcome outcome;
     const uint16_t returnAddress = machine.PeekWord(machine.Cpu().GetReg(CCpu::kSP));
@@ -167,13 +158,13 @@ TapeRequestOutcome HandleTapeRequest(CMotherboard& machine, TapeRequestContext& 
                           (command == kCommandSave && context.emulateSave);
     if (emulated || (command != kCommandLoad && command != kCommandSave)) {
         if (command == kCommandLoad) Load(machine, block, name, context, dialogs, outcome, returnAddress);
-        if (command == kCommandSave) Save(machine, block, name, context, dialogs);
+        if (command == kCommandSave) Save(machine, block, name, context, dialogs, outcome);
         machine.RefreshScreen();
         outcome.releaseKeyboard = true;
     }
 
     machine.PokeWord(CMotherboard::kRegKeyboardData, 0);
-    SetRegisterBits(machine, CMotherboard::kRegSystem, CMotherboard::kSystemKeyUp);
+    machine.SetRegisterBits(CMotherboard::kRegSystem, CMotherboard::kSystemKeyUp);
     return outcome;
 }
 

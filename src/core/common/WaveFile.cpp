@@ -1,0 +1,79 @@
+#include "common/WaveFile.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "common/LittleEndian.h"
+
+namespace tervane {
+
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint32_t kFormatBlockSize = 18;
+// The bytes of the RIFF chunk before the samples, past its own 8-byte header.
+constexpr uint32_t kRiffOverhead = 4 + 8 + kFormatBlockSize + 8;
+constexpr uint8_t kSilence = 128;
+
+bool IsId(const uint8_t* bytes, const char* id) { return std::memcmp(bytes, id, 4) == 0; }
+
+bool Read(std::istream& in, uint8_t* bytes, std::streamsize count)
+{
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes), count));
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    uint8_t head[20];
+    if (!in || !Read(in, head, sizeof head)) return std::nullopt;
+    if (!IsId(head, "RIFF") || !IsId(head + 12, "fmt ")) return std::nullopt;
+    const uint32_t formatSize = GetLittleEndian<uint32_t>(head + 16);
+    uint8_t format[2];
+    if (formatSize < sizeof format || !Read(in, format, sizeof format) || GetLittleEndian<uint16_t>(format) != kFormatPcm)
+        return std::nullopt;
+    in.seekg(formatSize - sizeof format, std::ios::cur);
+
+    for (;;) {
+        uint8_t chunk[8];
+        if (!Read(in, chunk, sizeof chunk)) return std::nullopt;
+        const uint32_t size = GetLittleEndian<uint32_t>(chunk + 4);
+        if (IsId(chunk, "data")) {
+            if (size > kLongestWave) return std::nullopt;
+            std::vector<uint8_t> samples(size, kSilence);
+            in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(size));
+            return samples;
+        }
+        // No pad byte follows an odd-sized chunk in the files this reads.
+        if (!in.seekg(size, std::ios::cur)) return std::nullopt;
+    }
+}
+
+bool WriteWaveFile(const std::string& path, std::span<const uint8_t> samples)
+{
+    if (samples.size() > UINT32_MAX - kRiffOverhead) return false;
+    const auto length = static_cast<uint32_t>(samples.size());
+    std::string head = "RIFF";
+    AppendLittleEndian<uint32_t>(head, kRiffOverhead + length);
+    head += "WAVEfmt ";
+    AppendLittleEndian<uint32_t>(head, kFormatBlockSize);
+    AppendLittleEndian<uint16_t>(head, kFormatPcm);
+    AppendLittleEndian<uint16_t>(head, 1);            // channels
+    AppendLittleEndian<uint32_t>(head, kWaveSampleRate);  // samples a second
+    AppendLittleEndian<uint32_t>(head, kWaveSampleRate);  // bytes a second
+    AppendLittleEndian<uint16_t>(head, 1);            // block align
+    AppendLittleEndian<uint16_t>(head, 8);            // bits a sample
+    AppendLittleEndian<uint16_t>(head, 0);            // extra format bytes
+    head += "data";
+    AppendLittleEndian<uint32_t>(head, length);
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace tervane

@@ -1,0 +1,137 @@
+#include "input/Script.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "common/Paths.h"
+#include "input/KeyboardPort.h"
+#include "machine/Cpu.h"
+#include "machine/Motherboard.h"
+
+namespace tervane {
+
+namespace {
+
+constexpr uint8_t kRus = 016;
+constexpr uint8_t kLat = 017;
+constexpr uint8_t kLineFeed = 012;
+constexpr char kPause = '|';
+
+// KOI8-R codes of the Cyrillic letters of code page 1251, А..Я then а..я (0300..0377).
+constexpr uint8_t kKoi8OfCp1251Letters[64] = {
+    0xE1, 0xE2, 0xF7, 0xE7, 0xE4, 0xE5, 0xF6, 0xFA, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF, 0xF0,
+    0xF2, 0xF3, 0xF4, 0xF5, 0xE6, 0xE8, 0xE3, 0xFE, 0xFB, 0xFD, 0xFF, 0xF9, 0xF8, 0xFC, 0xE0, 0xF1,
+    0xC1, 0xC2, 0xD7, 0xC7, 0xC4, 0xC5, 0xD6, 0xDA, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0,
+    0xD2, 0xD3, 0xD4, 0xD5, 0xC6, 0xC8, 0xC3, 0xDE, 0xDB, 0xDD, 0xDF, 0xD9, 0xD8, 0xDC, 0xC0, 0xD1,
+};
+
+constexpr bool IsCyrillicLetter(uint8_t character) { return character >= 0300; }
+constexpr bool IsLatinPrintable(uint8_t character) { return character >= 040 && character <= 0177; }
+
+}  // namespace
+
+uint32_t CScript::SteadyMilliseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+CScript::CScript(Clock clock) : m_clock(std::move(clock)) {}
+
+CScript::~CScript() = default;
+
+void CScript::Start(const std::string& path)
+{
+    m_input.reset();
+    m_text.reset();
+    m_path = ToForwardSlashes(path);
+    m_line.clear();
+}
+
+void CScript::StartText(std::string text)
+{
+    Start(std::string());
+    m_text = std::move(text);
+}
+
+bool CScript::Open()
+{
+    if (m_text) {
+        m_input = std::make_unique<std::istringstream>(*m_text);
+    } else {
+        auto file = std::make_unique<std::ifstream>(m_path, std::ios::binary);
+        if (!file->is_open()) return false;
+        m_input = std::move(file);
+    }
+    m_line.clear();
+    m_position = 0;
+    m_mark = m_clock();
+    return true;
+}
+
+bool CScript::ReadLine()
+{
+    if (!std::getline(*m_input, m_line)) return false;
+    // A file written on Windows ends its lines with CR LF; the CR is part of the line end.
+    if (!m_line.empty() && m_line.back() == '\r') m_line.pop_back();
+    m_line += static_cast<char>(kLineFeed);
+    return true;
+}
+
+bool CScript::HasDelayPassed() const
+{
+    const uint32_t elapsed = m_clock() - m_mark;
+    return elapsed * 0.001 >= kDelay;
+}
+
+bool CScript::Step()
+{
+    if (!m_machine || !IsRunning()) return IsRunning();
+    if (!m_input && !Open()) {
+        Stop();
+        return false;
+    }
+    if (!HasDelayPassed()) return true;
+
+    if (m_position >= m_line.size()) {
+        // The key stays down for a whole line and is let go before the next one.
+        m_machine->ClearRegisterBits(CMotherboard::kRegKeyboardStatus, CMotherboard::kKeyReady);
+        ReleaseMachineKey(*m_machine);
+        m_position = 0;
+        if (!ReadLine()) {
+            Stop();
+            return false;
+        }
+    }
+
+    // The machine has not read the previous code yet, or it does not take interrupts now:
+    // the same character is tried again on a later step.
+    if ((m_machine->PeekWord(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady) ||
+        (m_machine->GetPSW() & CCpu::kPswPriority))
+        return true;
+
+    const auto character = static_cast<uint8_t>(m_line[m_position++]);
+    if (character == kPause) {
+        m_mark = m_clock();
+    } else if (IsCyrillicLetter(character) && !m_russianMode) {
+        Type(kRus);
+        m_russianMode = true;
+        --m_position;
+    } else if (IsLatinPrintable(character) && m_russianMode) {
+        Type(kLat);
+        m_russianMode = false;
+        --m_position;
+    } else {
+        Type(character);
+    }
+    return true;
+}
+
+void CScript::Type(uint8_t character)
+{
+    const uint8_t code = IsCyrillicLetter(character) ? kKoi8OfCp1251Letters[character - 0300] : character;
+    PressMachineKey(*m_machine, code, kKeyboardVector);
+}
+
+}  // namespace tervane

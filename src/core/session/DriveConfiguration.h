@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "floppy/DiskImageManager.h"
+#include "floppy/FloppyController.h"
+
+namespace tervane {
+
+// The four values of the configuration file's "Drives" section as written, "" for a
+// missing key.
+DriveValues ReadDriveValues(const std::string& configurationPath);
+// Writes all four keys of the "Drives" section (the disk image manager's OK); false when
+// the file could not be written.
+bool WriteDriveValues(const std::string& configurationPath, const DriveValues& values);
+
+// A drive letter, "A" to "D" with or without a colon, in either case: its drive index 0..3;
+// -1 for anything else.
+int DriveIndexFromLetter(std::string_view letter);
+
+// The drives as the "Drives" section of the program directory's configuration file names
+// them, read from the file afresh at every question: a change made by the disk image
+// manager or by hand applies from the next transfer on. Values are relative to the program
+// directory; a file name that is not found exactly matches one of the same folder without
+// regard to case, as the disk image manager matches it.
+//
+// A drive can also be given an image for this run alone, leaving the file as it is.
+class CConfiguredDrives : public IDriveSource {
+public:
+    // programDirectory ends in one '/'.
+    explicit CConfiguredDrives(std::string programDirectory);
+
+    // Puts the image at path (relative paths are taken from the current folder) into the
+    // drive 0..3 until the run ends or it is detached; false for another drive number.
+    bool AttachImage(int drive, const std::string& path);
+    // Gives the drive back to the configuration file.
+    void DetachImage(int drive);
+
+    DrivePaths ReadDrivePaths() const override;
+
+private:
+    std::string m_programDirectory;
+    std::array<std::optional<std::string>, kDriveCount> m_attached;
+};
+
+}  // namespace tervane

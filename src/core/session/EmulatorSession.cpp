@@ -1,0 +1,349 @@
+#include "session/EmulatorSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "session/ProgramDirectory.h"
+#include "common/HostDialogs.h"
+#include "common/Text.h"
+#include "debugger/Disassembler.h"
+#include "files/MemoryState.h"
+#include "files/ProgramFile.h"
+#include "machine/Exceptions.h"
+#include "input/KeyboardPort.h"
+#include "variants/MachineFactory.h"
+#include "variants/MotherboardFdd.h"
+#include "sound/SliceSound.h"
+#include "tape/TapeRequest.h"
+
+namespace tervane {
+
+namespace {
+
+// "CPU speed" times 1024, truncated, kept within the machine's speed range (a value the
+// file gives as nan, inf or beyond the range cannot be converted as it stands).
+int32_t InitialSpeedFactor(float speed)
+{
+    const double factor = double(speed) * CMotherboard::kNormalSpeed;
+    if (std::isnan(factor)) return CMotherboard::kNormalSpeed;
+    return static_cast<int32_t>(std::clamp<double>(factor, CMotherboard::kMinSpeed, CMotherboard::kMaxSpeed));
+}
+
+}  // namespace
+
+CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& dialogs)
+    : m_programDirectory(std::move(programDirectory)),
+      m_dialogs(dialogs),
+      m_configuration(m_programDirectory + kConfigurationFileName),
+      m_settings(LoadSettings(m_configuration, m_programDirectory)),
+      m_roms(m_configuration, m_programDirectory),
+      m_drives(m_programDirectory),
+      m_tapeSignal{[this](uint8_t* block, size_t samples) { m_tape.PlayBlock(block, samples); },
+                   [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }}
+{
+    m_keyboard.SetEmulateBkKeyboard(m_settings.emulateBkKeyboard);
+    m_keyboard.SetJoystickEnabled(m_settings.joystickEnabled);
+    m_screen.SetColorMode(m_settings.colorMode);
+    m_screen.SetAdaptiveBW(m_settings.adaptBlackWhite);
+    m_screen.SetPreserveMode(m_settings.preserveCurrentMode);
+    m_speaker.SetEnabled(m_settings.speakerEnabled);
+    m_covox.SetEnabled(m_settings.covoxEnabled);
+}
+
+CEmulatorSession::~CEmulatorSession() { DestroyMachine(); }
+
+bool CEmulatorSession::BuildMachine(int type)
+{
+    DestroyMachine();
+    std::unique_ptr<CMotherboard> machine = CreateMachine(type);
+    if (!machine) return false;
+    InstallMachine(std::move(machine));
+    return true;
+}
+
+std::unique_ptr<CMotherboard> CEmulatorSession::CreateMachine(int type)
+{
+    std::unique_ptr<CMotherboard> machine = CreateMotherboard(type);
+    if (!machine) return nullptr;
+
+    machine->AttachObserver(this);
+    machine->SetFirmwareTrap(CMotherboard::kTapeRoutineAddress, [this](CMotherboard& board) { OnTapeRequest(board); });
+    machine->AttachDialogs(&m_dialogs);
+    machine->AttachRomLocator(&m_roms);
+    machine->AttachScreen(&m_screen);
+    machine->AttachSpeaker(&m_speaker);
+    machine->AttachCovox(&m_covox);
+    if (auto* floppyMachine = dynamic_cast<CMotherboardFdd*>(machine.get())) floppyMachine->AttachDriveSource(&m_drives);
+    try {
+        machine->PowerOn(kPowerOnAddress);
+    } catch (const CExceptionFile& error) {
+        m_dialogs.ShowError(error.Message() + "\n\nThe BK firmware images go in the folder " + m_programDirectory +
+                            "roms/ under the names that tervane.ini gives in its section \"Rom modules\".");
+        return nullptr;
+    }
+    machine->SetSpeedFactor(InitialSpeedFactor(m_settings.cpuSpeed));
+    m_speaker.SetInputSize(static_cast<size_t>(SliceUnits()));
+    return machine;
+}
+
+void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
+{
+    m_machine = std::move(machine);
+    // The debugger and the script runner take the new machine before its first notification.
+    // The tape control bar takes it here too once it exists.
+    m_debugger.Attach(m_machine.get());
+    m_script.SetMachine(m_machine.get());
+    if (m_settings.pauseAfterStart)
+        m_machine->Break();
+    else
+        m_machine->Run();
+    m_machine->SetShowAccessViolationDialog(m_settings.showAccessViolationDialog);
+}
+
+void CEmulatorSession::DestroyMachine()
+{
+    if (!m_machine) return;
+    m_machine->Stop();
+    m_script.SetMachine(nullptr);
+    m_debugger.Attach(nullptr);
+    m_machine.reset();
+}
+
+bool CEmulatorSession::LoadMemoryState(const std::string& path)
+{
+    CMemoryState state;
+    if (!state.Open(path)) return false;
+    // The machine there goes only once the file's variant could be built. A variant that
+    // fails does so while loading its firmware, before it touches the screen or the sound
+    // channels that the machine there shares.
+    std::unique_ptr<CMotherboard> machine = CreateMachine(state.Variant());
+    if (!machine) return false;
+    DestroyMachine();
+    InstallMachine(std::move(machine));
+    SoundLevels levels;
+    HeldKeys keys = HeldHostKeys();  // kept as they are when the file has no resume chunk
+    state.LoadInto(*m_machine, keys, &levels);
+    m_keyboard.SetHeld(keys.control, keys.shift, keys.key);
+    m_speaker.SetLevel(static_cast<uint8_t>(levels.speaker));
+    m_covox.SetLevel(static_cast<uint8_t>(levels.covox));
+    return true;
+}
+
+HeldKeys CEmulatorSession::HeldHostKeys() const
+{
+    return HeldKeys{m_keyboard.IsControlHeld(), m_keyboard.IsShiftHeld(), m_keyboard.IsKeyHeld()};
+}
+
+bool CEmulatorSession::SaveMemoryState(const std::string& path)
+{
+    if (!m_machine) return true;
+    return tervane::SaveMemoryState(path, *m_machine, m_screen.TakeSnapshot().View(), HeldHostKeys(),
+                                    SoundLevels{m_speaker.GetLevel(), m_covox.GetLevel()});
+}
+
+int32_t CEmulatorSession::SliceUnits() const
+{
+    // At least one unit, so that a slice rate beyond one a unit still moves the machine.
+    const uint32_t units = static_cast<uint32_t>(kSliceBase * 50) / static_cast<uint32_t>(m_settings.cpuSetsPerSecond);
+    return static_cast<int32_t>(units == 0 ? 1 : units);
+}
+
+uint64_t CEmulatorSession::EmulatedMilliseconds() const
+{
+    return m_sliceCount * 1000 / static_cast<uint64_t>(m_settings.cpuSetsPerSecond);
+}
+
+void CEmulatorSession::UseEmulatedClock()
+{
+    m_script.SetClock([this] { return static_cast<uint32_t>(EmulatedMilliseconds()); });
+    m_screen.SetClock([this] { return EmulatedMilliseconds(); });
+}
+
+void CEmulatorSession::RunSlice(bool drawFrame)
+{
+    m_speaker.BeginSlice();
+    m_covox.BeginSlice();
+    if (drawFrame) m_screen.DrawFrame();
+    if (m_machine && m_machine->IsRunning()) m_machine->RunSlice(SliceUnits());
+    m_script.Step();
+    if (m_sink) MixSliceSound(m_speaker, m_covox, m_tapeSignal, *m_sink, m_soundBlock);
+    UpdatePerformanceLine();
+    // The tape controls' enable states follow the emulation flags in the front-end.
+}
+
+void CEmulatorSession::UpdatePerformanceLine()
+{
+    // MClock counts 50 slices as a second whatever the slice rate.
+    if (m_performanceSlices >= 50) {
+        ++m_mclockSeconds;
+        m_performanceSlices = 0;
+    }
+    if (m_settings.showPerformance) {
+        char text[128];
+        std::snprintf(text, sizeof text, "MClock %i sec., CPU speed %9.6f, FPS %i", m_mclockSeconds,
+                      m_machine ? m_machine->GetSpeed() : 1.0, m_screen.GetFps());
+        m_performanceText = text;
+    } else {
+        m_performanceText.clear();
+    }
+    ++m_performanceSlices;
+    ++m_sliceCount;
+}
+
+int CEmulatorSession::MachineType() const { return m_machine ? m_machine->GetType() : 0; }
+
+bool CEmulatorSession::IsMachineRunning() const { return m_machine && m_machine->IsRunning(); }
+
+void CEmulatorSession::KeyDown(int virtualKey, bool extended)
+{
+    if (m_machine) m_keyboard.KeyDown(*m_machine, virtualKey, extended);
+}
+
+void CEmulatorSession::KeyUp(int virtualKey, bool extended)
+{
+    if (m_machine) m_keyboard.KeyUp(*m_machine, virtualKey, extended);
+}
+
+void CEmulatorSession::PressKey(uint8_t code)
+{
+    if (m_machine) PressMachineKey(*m_machine, code, kKeyboardVector);
+}
+
+void CEmulatorSession::ReleaseKey()
+{
+    if (m_machine) ReleaseMachineKey(*m_machine);
+}
+
+bool CEmulatorSession::IsKeyWaiting() const
+{
+    return m_machine && (m_machine->PeekWord(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady);
+}
+
+void CEmulatorSession::PressStopKey()
+{
+    if (m_machine) m_machine->RequestHaltTrap();
+}
+
+bool CEmulatorSession::PlaceProgram(const std::string& path)
+{
+    if (!m_machine) return false;
+    const std::optional<ProgramFile> program = ReadProgramFile(path);
+    if (!program) return false;
+    CopyIntoMemory(*program, *m_machine);
+    return true;
+}
+
+bool CEmulatorSession::AttachDisk(int drive, const std::string& path) { return m_drives.AttachImage(drive, path); }
+
+void CEmulatorSession::Accelerate()
+{
+    if (m_machine) m_machine->Accelerate();
+}
+
+void CEmulatorSession::SlowDown()
+{
+    if (m_machine) m_machine->SlowDown();
+}
+
+void CEmulatorSession::ResetSpeed()
+{
+    if (m_machine) m_machine->ResetSpeed();
+}
+
+bool CEmulatorSession::CanAccelerate() const { return m_machine && m_machine->CanAccelerate(); }
+
+bool CEmulatorSession::CanSlowDown() const { return m_machine && m_machine->CanSlowDown(); }
+
+std::vector<std::string> CEmulatorSession::Listing(uint16_t address, int count) const
+{
+    if (!m_machine) return {};
+    return FormatListing(address, count, MachineWordReader(*m_machine));
+}
+
+void CEmulatorSession::RefreshScreen()
+{
+    if (m_machine) m_machine->RefreshScreen();
+}
+
+void CEmulatorSession::RunCpu()
+{
+    if (!m_machine) return;
+    m_machine->Stop();
+    m_machine->Restart(m_settings.cpuStartAddress);
+    m_machine->Run();
+}
+
+bool CEmulatorSession::BreakOrContinue() { return m_debugger.BreakOrContinue(); }
+
+void CEmulatorSession::OnDebugRefresh()
+{
+    m_debugger.OnDebugRefresh();
+    if (m_onDebugRefresh) m_onDebugRefresh();
+}
+
+void CEmulatorSession::SetColorMode(bool color)
+{
+    m_settings.colorMode = color;
+    m_screen.SetColorMode(color);
+    if (m_machine) m_machine->RefreshScreen();
+}
+
+void CEmulatorSession::SetAdaptiveBW(bool adaptive)
+{
+    m_settings.adaptBlackWhite = adaptive;
+    m_screen.SetAdaptiveBW(adaptive);
+    m_screen.BuildTables();
+    if (m_machine) m_machine->RefreshScreen();
+}
+
+void CEmulatorSession::OpenFileByType(const std::string& path)
+{
+    RecognizeFileByType(path, m_pending, m_settings);
+    StartNamedFiles();
+}
+
+void CEmulatorSession::StartNamedFiles()
+{
+    if (!m_pending.script.empty()) m_script.Start(m_settings.scriptsDirectory + m_pending.script);
+    if (!m_pending.state.empty()) {
+        if (!LoadMemoryState(m_settings.memoryDirectory + m_pending.state)) BuildMachine(kMachineBasic);
+    } else if (!m_pending.program.empty()) {
+        BuildMachine(kMachineBasic);
+    }
+    if (!m_pending.tape.empty()) LoadTapeFile(m_settings.tapesDirectory + m_pending.tape);
+}
+
+bool CEmulatorSession::LoadTapeFile(const std::string& path)
+{
+    const bool loaded = EndsWithIgnoringCase(path, ".wav") ? m_tape.LoadWav(path) : m_tape.LoadTap(path);
+    TapeRecordInfo record;
+    m_tape.DecodeRecord(record, false);
+    m_tape.Rewind();
+    m_tape.StartPlayback();
+    return loaded;
+}
+
+void CEmulatorSession::StartUp()
+{
+    if (m_pending.state.empty() && m_pending.program.empty()) BuildMachine(kMachineBasic);
+    StartNamedFiles();
+}
+
+void CEmulatorSession::OnTapeRequest(CMotherboard& machine)
+{
+    TapeRequestContext context;
+    context.emulateLoad = m_settings.emulateTapeLoad;
+    context.emulateSave = m_settings.emulateTapeSave;
+    context.useSavesDirectoryAsDefault = m_settings.useSavesDirectoryAsDefault;
+    context.programsDirectory = m_settings.programDirectory;
+    context.userSavesDirectory = m_settings.userSavesDirectory;
+    context.pendingProgramName = m_pending.program;
+    const TapeRequestOutcome outcome = HandleTapeRequest(machine, context, m_dialogs);
+    if (outcome.pendingNameUsed) m_pending.program.clear();
+    if (outcome.programsDirectory) m_settings.programDirectory = *outcome.programsDirectory;
+    if (outcome.stopScript) m_script.Stop();
+    if (outcome.releaseKeyboard) m_keyboard.ReleaseAll();
+}
+
+}  // namespace tervane

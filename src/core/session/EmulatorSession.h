@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "session/IniFile.h"
+#include "input/Keyboard.h"
+#include "session/PendingNames.h"
+#include "session/RomModuleLocator.h"
+#include "session/Settings.h"
+#include "debugger/Debugger.h"
+#include "files/MemoryState.h"
+#include "input/Script.h"
+#include "session/DriveConfiguration.h"
+#include "machine/MachineObserver.h"
+#include "machine/Motherboard.h"
+#include "sound/SoundChannels.h"
+#include "sound/SliceSound.h"
+#include "sound/SoundSink.h"
+#include "tape/Tape.h"
+#include "video/Screen.h"
+
+namespace tervane {
+
+class IHostDialogs;
+
+// The emulator as its front-ends see it: it owns the machine, the screen, the keyboard
+// state, the script runner and the settings, builds machines, and runs one slice of
+// emulation at a time. The desktop program and the headless runner are shells around it.
+class CEmulatorSession : public IMachineObserver {
+public:
+    // Sound units per slice at 50 slices a second (3 × 44100 / 50).
+    static constexpr int32_t kSliceBase = 2646;
+    static constexpr uint16_t kPowerOnAddress = 0100000;
+
+    // Reads the configuration file of the program directory once.
+    CEmulatorSession(std::string programDirectory, IHostDialogs& dialogs);
+    ~CEmulatorSession() override;
+    CEmulatorSession(const CEmulatorSession&) = delete;
+    CEmulatorSession& operator=(const CEmulatorSession&) = delete;
+
+    const std::string& ProgramDirectory() const { return m_programDirectory; }
+    Settings& GetSettings() { return m_settings; }
+    const Settings& GetSettings() const { return m_settings; }
+
+    // Replaces the machine with a new one of the variant (1..4) and powers it on. False when
+    // the variant does not exist or its firmware could not be loaded; in the second case
+    // the user is told which file is missing and no machine is left to run.
+    bool BuildMachine(int type);
+
+    // Loads a memory state into a new machine of the file's variant. False, with the
+    // machine that was there left running as it was, when the file is refused or its
+    // variant cannot be built.
+    bool LoadMemoryState(const std::string& path);
+    // Saves the machine as a memory state; nothing to save is a success. A failed save
+    // leaves an existing file as it was.
+    bool SaveMemoryState(const std::string& path);
+    CMotherboard* Machine() const { return m_machine.get(); }
+
+    // Files handed over from outside, waiting to be started or used by the next tape load.
+    PendingNames& Pending() { return m_pending; }
+    // A file dropped on the window or named alone: recognised by its extension, then started.
+    void OpenFileByType(const std::string& path);
+    // Starts what the pending names hold: the script, the memory state or a fresh machine
+    // for a program file, the tape.
+    void StartNamedFiles();
+    // The program's start: the files named on the command line, and machine variant 1
+    // unless a memory state or a program file brings its own machine.
+    void StartUp();
+
+    // The sound output the slices hand their blocks to; its pace is the emulation's pace.
+    // Without one, slices make no sound and run as fast as they are called.
+    void AttachSoundSink(ISoundSink* sink) { m_sink = sink; }
+
+    // Opens a tape file (".wav" as a wave, anything else as ".tap"), decodes its first
+    // record, rewinds it and plays it. False when the file could not be read; the tape
+    // then plays what it held before.
+    bool LoadTapeFile(const std::string& path);
+
+    // The floppy drives' images as the configuration names them, with per-run overrides.
+    CConfiguredDrives& Drives() { return m_drives; }
+
+    // Breakpoints, the debug commands and what the debug views show.
+    CDebugger& Debugger() { return m_debugger; }
+    // Called after the machine stopped on a break (the debug views show the new state).
+    void SetDebugRefreshHandler(std::function<void()> handler) { m_onDebugRefresh = std::move(handler); }
+
+    CScreen& Screen() { return m_screen; }
+    CSpeaker& Speaker() { return m_speaker; }
+    CCovox& Covox() { return m_covox; }
+    CTape& Tape() { return m_tape; }
+    CKeyboard& Keyboard() { return m_keyboard; }
+    CScript& Script() { return m_script; }
+
+    // One slice of emulation. The frame is composed only when a front-end shows it.
+    void RunSlice(bool drawFrame);
+    // Sound units the machine runs in one slice at normal speed.
+    int32_t SliceUnits() const;
+    uint64_t SliceCount() const { return m_sliceCount; }
+    // Emulated time since the session started, by slices run.
+    uint64_t EmulatedMilliseconds() const;
+    // Times the script runner and the frame counter by emulated time instead of the
+    // host's clock, for runs that are not paced at real speed.
+    void UseEmulatedClock();
+
+    // The machine's variant (kMachineBasic..kMachineFloppy), 0 while there is none.
+    int MachineType() const;
+    bool IsMachineRunning() const;
+
+    // The PC keyboard: a key with its Windows-style code and extended flag, as the
+    // keyboard translation takes it. Nothing happens without a machine.
+    void KeyDown(int virtualKey, bool extended);
+    void KeyUp(int virtualKey, bool extended);
+    // A BK key code pressed as the BK's keyboard does, and its release; whether the machine
+    // has yet to take the code from the keyboard data register.
+    void PressKey(uint8_t code);
+    void ReleaseKey();
+    bool IsKeyWaiting() const;
+    // The STOP key: a halt trap before the next instruction.
+    void PressStopKey();
+
+    // Copies a program file into memory at its address, with no side effects and without
+    // starting it. False when the file cannot be read or there is no machine.
+    bool PlaceProgram(const std::string& path);
+
+    // Puts an image into a floppy drive (0..3) for this run; false for another drive.
+    bool AttachDisk(int drive, const std::string& path);
+
+    // Speed: each step is 2/1024 of real time; normal speed is real time.
+    void Accelerate();
+    void SlowDown();
+    void ResetSpeed();
+    bool CanAccelerate() const;
+    bool CanSlowDown() const;
+
+    // The disassembly listing of count instructions from address, one line each.
+    std::vector<std::string> Listing(uint16_t address, int count) const;
+    // Redraws the picture from video memory (after the display mode changed).
+    void RefreshScreen();
+
+    // "Run CPU": restart the machine at the start address without a reset.
+    void RunCpu();
+    // "Break" / "Continue"; true when the machine now runs.
+    bool BreakOrContinue();
+    // Colour or black-and-white picture, redrawn from video memory at once.
+    void SetColorMode(bool color);
+    // The adaptive black-and-white picture, redrawn from video memory at once.
+    void SetAdaptiveBW(bool adaptive);
+
+    // The status bar's performance line, empty while it is switched off.
+    const std::string& PerformanceText() const { return m_performanceText; }
+
+    // IMachineObserver
+    void OnEmulationStarted() override {}
+    void OnEmulationStopped() override {}
+    void OnDebugRefresh() override;
+
+private:
+    // A powered-on machine of the variant, connected to the session; none when the variant
+    // does not exist or its firmware is missing (the user has been told).
+    std::unique_ptr<CMotherboard> CreateMachine(int type);
+    // Makes the machine the current one and starts it (or stops it, with the option).
+    void InstallMachine(std::unique_ptr<CMotherboard> machine);
+    void DestroyMachine();
+    HeldKeys HeldHostKeys() const;
+    void UpdatePerformanceLine();
+    // The monitor's tape routine, a firmware trap of every machine.
+    void OnTapeRequest(CMotherboard& machine);
+
+    std::string m_programDirectory;
+    IHostDialogs& m_dialogs;
+    CIniFile m_configuration;
+    Settings m_settings;
+    CRomModuleLocator m_roms;
+    PendingNames m_pending;
+    CConfiguredDrives m_drives;  // before the machine, which reads it
+
+    std::unique_ptr<CMotherboard> m_machine;
+    CScreen m_screen;
+    CSpeaker m_speaker;
+    CCovox m_covox;
+    CTape m_tape;
+    TapeSignal m_tapeSignal;  // the tape's side of each slice's sound
+    CKeyboard m_keyboard;
+    CScript m_script;
+    CDebugger m_debugger;
+    std::function<void()> m_onDebugRefresh;
+    ISoundSink* m_sink = nullptr;
+    std::vector<uint8_t> m_soundBlock;  // the slice's mixed samples
+
+    uint64_t m_sliceCount = 0;
+    int32_t m_performanceSlices = 0;  // slices towards the next MClock second
+    int32_t m_mclockSeconds = 0;
+    std::string m_performanceText;
+};
+
+}  // namespace tervane
