@@ -1,58 +1,88 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace tervane {
 
-// One step of a runner scenario; the steps run in the order given on the command line.
-struct ScenarioStep {
-    enum class Kind {
-        Home,          // --home DIR
-        Config,        // --config N
-        Run,           // --run T
-        Type,          // --type TEXT
-        Key,           // --key CODE
-        StopKey,       // --stop-key
-        LoadBin,       // --load-bin FILE
-        Color,         // --color
-        BlackWhite,    // --bw
-        Screenshot,    // --screenshot FILE.png
-        ExpectScreen,  // --expect-screen FILE.png
-        Bench,         // --bench
-        Realtime,      // --realtime
-        Open,          // --open FILE
-        EmulateTapeLoad,  // --emulate-tape-load on|off
-        EmulateTapeSave,  // --emulate-tape-save on|off
-        Tape,          // --tape FILE
-        RecordTape,    // --record-tape FILE
-        StopRecord,    // --stop-record
-        SoundOut,      // --sound-out FILE.wav
-        Disk,          // --disk LETTER FILE
-        Disasm,        // --disasm ADDR N
-        Break,         // --break ADDR
-        SaveState,     // --save-state FILE
-        LoadState,     // --load-state FILE
-    };
-    Kind kind = Kind::Run;
-    std::string text;     // the option's argument as given
-    std::string text2;    // a second argument
-    long long number = 0; // --config: the variant; --run: slices or milliseconds; --key: the code;
-                          // on|off options: 1 or 0; --disasm, --break: the address
-    long long count = 0;  // --disasm: the number of instructions
-    bool inSlices = false;  // --run given as a number of slices (Nf)
+// What each runner option asks for. Paths, the typed text and the drive letter stay as given:
+// they are checked when their step runs, since earlier steps may make the files.
+namespace step {
+struct SetHome { std::string directory; };
+struct BuildMachine { int variant = 1; };
+struct RunFor {
+    enum class Unit { Milliseconds, Slices };
+    long long count = 0;
+    Unit unit = Unit::Milliseconds;
 };
+struct TypeText { std::string text; };  // with its escapes still in it
+struct PressKey { uint8_t code = 0; };
+struct PressStop {};
+struct LoadProgram { std::string path; };
+struct SetColor { bool on = true; };
+struct Screenshot { std::string path; };
+struct ExpectScreen { std::string path; };
+struct Bench {};
+struct Realtime {};
+struct OpenFile { std::string path; };
+struct SaveState { std::string path; };
+struct LoadState { std::string path; };
+struct EmulateTapeLoad { bool on = false; };
+struct EmulateTapeSave { bool on = false; };
+struct PlayTape { std::string path; };
+struct RecordTape { std::string path; };
+struct StopRecord {};
+struct SoundOut { std::string path; };
+struct AttachDisk {
+    std::string drive;  // the letter as given
+    std::string image;
+};
+struct Disasm {
+    uint16_t address = 0;
+    int count = 0;
+};
+struct Break { uint16_t address = 0; };
+}  // namespace step
+
+// One step of a runner scenario; the steps run in the order given on the command line.
+using ScenarioStep = std::variant<step::SetHome, step::BuildMachine, step::RunFor, step::TypeText, step::PressKey,
+                                  step::PressStop, step::LoadProgram, step::SetColor, step::Screenshot,
+                                  step::ExpectScreen, step::Bench, step::Realtime, step::OpenFile, step::SaveState,
+                                  step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave, step::PlayTape,
+                                  step::RecordTape, step::StopRecord, step::SoundOut, step::AttachDisk,
+                                  step::Disasm, step::Break>;
 
 struct Scenario {
     std::vector<ScenarioStep> steps;
     bool help = false;
 };
 
+// One runner option: what --help says of it and how its arguments make its step.
+struct ScenarioOption {
+    // Makes the step from exactly ArgumentCount() arguments, or says what is wrong with them
+    // as the rest of a sentence that begins with the option's name.
+    using Parse = std::optional<ScenarioStep> (*)(std::span<const std::string> arguments, std::string& problem);
+
+    std::string_view name;       // "--disk"
+    std::string_view arguments;  // "LETTER FILE": one word per argument, empty for none
+    std::string_view help;
+    Parse parse;
+
+    size_t ArgumentCount() const;
+};
+
+// Every option that makes a step, in the order --help lists them.
+std::span<const ScenarioOption> ScenarioOptions();
+
 // Parses the runner's options. On bad usage returns the one-line message in `error`.
 Scenario ParseScenario(const std::vector<std::string>& arguments, std::string& error);
 
 // The text of --help.
-const char* ScenarioHelpText();
+std::string ScenarioHelpText();
 
 }  // namespace tervane

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "session/EmulatorSession.h"
 #include "variants/MachineFactory.h"
@@ -19,6 +22,16 @@ namespace {
 
 // Typing or a key press the machine never takes ends the run instead of hanging it.
 constexpr uint64_t kInputTimeLimitMs = 10 * 60 * 1000;
+
+template <typename Step, typename... Steps>
+constexpr bool kIsOneOf = (std::is_same_v<Step, Steps> || ...);
+
+// Steps that set the run up or make the machine themselves; every other step runs on a
+// machine, variant 1 when none was made before.
+template <typename Step>
+constexpr bool kNeedsMachine =
+    !kIsOneOf<Step, step::SetHome, step::BuildMachine, step::Realtime, step::SoundOut, step::AttachDisk, step::Bench,
+              step::EmulateTapeLoad, step::EmulateTapeSave, step::LoadState, step::OpenFile>;
 
 int Fail(int status, const std::string& message)
 {
@@ -60,14 +73,14 @@ bool CScenarioRunner::EnsureMachine()
 int CScenarioRunner::Run(const Scenario& scenario)
 {
     if (scenario.help) {
-        std::fputs(ScenarioHelpText(), stdout);
+        std::fputs(ScenarioHelpText().c_str(), stdout);
         return kRunnerOk;
     }
     // The run's sound is kept from the first slice on when any step asks for it.
-    for (const ScenarioStep& step : scenario.steps)
-        if (step.kind == ScenarioStep::Kind::SoundOut) m_soundOut = step.text;
-    for (const ScenarioStep& step : scenario.steps) {
-        if (const int status = RunStep(step); status != kRunnerOk) return status;
+    for (const ScenarioStep& each : scenario.steps)
+        if (const auto* soundOut = std::get_if<step::SoundOut>(&each)) m_soundOut = soundOut->path;
+    for (const ScenarioStep& each : scenario.steps) {
+        if (const int status = RunStep(each); status != kRunnerOk) return status;
     }
     if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
     if (!m_soundOut.empty() && m_sink && !m_sink->SaveWav(m_soundOut))
@@ -78,110 +91,189 @@ int CScenarioRunner::Run(const Scenario& scenario)
 
 int CScenarioRunner::RunStep(const ScenarioStep& step)
 {
-    using Kind = ScenarioStep::Kind;
-    switch (step.kind) {
-    case Kind::Home:
-        if (m_session) return Fail(kRunnerUsageError, "--home must come before the steps that use the machine");
-        m_home = step.text;
-        return kRunnerOk;
-    case Kind::Config:
-        return Session().BuildMachine(static_cast<int>(step.number))
-                   ? kRunnerOk
-                   : Fail(kRunnerUsageError, "machine variant " + step.text + " could not be built");
-    case Kind::Realtime:
-        Session();
-        m_sink->PaceAtRealTime();
-        return kRunnerOk;
-    case Kind::SoundOut:
-        return kRunnerOk;  // taken before the run
-    case Kind::Disk: {
-        const int drive = DriveIndexFromLetter(step.text);
-        if (drive < 0) return Fail(kRunnerUsageError, "--disk: the drive is A, B, C or D, not '" + step.text + "'");
-        if (!std::filesystem::is_regular_file(step.text2))
-            return Fail(kRunnerUsageError, "--disk: cannot read a disk image from '" + step.text2 + "'");
-        Session().AttachDisk(drive, step.text2);
-        return kRunnerOk;
-    }
-    case Kind::Bench:
-        m_bench = true;
-        return kRunnerOk;
-    case Kind::EmulateTapeLoad:
-        Session().GetSettings().emulateTapeLoad = step.number != 0;
-        return kRunnerOk;
-    case Kind::EmulateTapeSave:
-        Session().GetSettings().emulateTapeSave = step.number != 0;
-        return kRunnerOk;
-    case Kind::LoadState:
-        return Session().LoadMemoryState(step.text)
-                   ? kRunnerOk
-                   : Fail(kRunnerUsageError, "--load-state: cannot load a memory state from '" + step.text + "'");
-    case Kind::Open:
-        if (!std::filesystem::is_regular_file(step.text))
-            return Fail(kRunnerUsageError, "--open: cannot read '" + step.text + "'");
-        Session().OpenFileByType(step.text);
-        return kRunnerOk;
-    default:
-        break;
-    }
+    return std::visit(
+        [this]<typename Step>(const Step& action) {
+            if constexpr (kNeedsMachine<Step>) {
+                if (!EnsureMachine()) return Fail(kRunnerUsageError, "machine variant 1 could not be built");
+            }
+            return Do(action);
+        },
+        step);
+}
 
-    if (!EnsureMachine()) return Fail(kRunnerUsageError, "machine variant 1 could not be built");
-    switch (step.kind) {
-    case Kind::Run: {
-        const uint64_t sets = static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond);
-        RunSlices(step.inSlices ? static_cast<uint64_t>(step.number) : static_cast<uint64_t>(step.number) * sets / 1000);
-        return kRunnerOk;
+int CScenarioRunner::Do(const step::SetHome& step)
+{
+    if (m_session) return Fail(kRunnerUsageError, "--home must come before the steps that use the machine");
+    m_home = step.directory;
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::BuildMachine& step)
+{
+    return Session().BuildMachine(step.variant)
+               ? kRunnerOk
+               : Fail(kRunnerUsageError, "machine variant " + std::to_string(step.variant) + " could not be built");
+}
+
+int CScenarioRunner::Do(const step::Realtime&)
+{
+    Session();
+    m_sink->PaceAtRealTime();
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::SoundOut&)
+{
+    return kRunnerOk;  // taken before the run
+}
+
+int CScenarioRunner::Do(const step::AttachDisk& step)
+{
+    const int drive = DriveIndexFromLetter(step.drive);
+    if (drive < 0) return Fail(kRunnerUsageError, "--disk: the drive is A, B, C or D, not '" + step.drive + "'");
+    if (!std::filesystem::is_regular_file(step.image))
+        return Fail(kRunnerUsageError, "--disk: cannot read a disk image from '" + step.image + "'");
+    Session().AttachDisk(drive, step.image);
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::Bench&)
+{
+    m_bench = true;
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::EmulateTapeLoad& step)
+{
+    Session().GetSettings().emulateTapeLoad = step.on;
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::EmulateTapeSave& step)
+{
+    Session().GetSettings().emulateTapeSave = step.on;
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::LoadState& step)
+{
+    return Session().LoadMemoryState(step.path)
+               ? kRunnerOk
+               : Fail(kRunnerUsageError, "--load-state: cannot load a memory state from '" + step.path + "'");
+}
+
+int CScenarioRunner::Do(const step::OpenFile& step)
+{
+    if (!std::filesystem::is_regular_file(step.path))
+        return Fail(kRunnerUsageError, "--open: cannot read '" + step.path + "'");
+    Session().OpenFileByType(step.path);
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::RunFor& run)
+{
+    const uint64_t count = static_cast<uint64_t>(run.count);
+    if (run.unit == step::RunFor::Unit::Slices) {
+        RunSlices(count);
+    } else {
+        RunSlices(count * static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond) / 1000);
     }
-    case Kind::Type: {
-        const std::optional<std::string> text = DecodeTypedText(step.text);
-        if (!text) return Fail(kRunnerUsageError, "--type: malformed escape in '" + step.text + "'");
-        Session().Script().StartText(*text);
-        if (!RunUntil([this] { return !Session().Script().IsRunning(); }, kInputTimeLimitMs))
-            return Fail(kRunnerExpectationFailed, "--type: the machine did not take the typed text");
-        return kRunnerOk;
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::TypeText& step)
+{
+    const std::optional<std::string> text = DecodeTypedText(step.text);
+    if (!text) return Fail(kRunnerUsageError, "--type: malformed escape in '" + step.text + "'");
+    Session().Script().StartText(*text);
+    if (!RunUntil([this] { return !Session().Script().IsRunning(); }, kInputTimeLimitMs))
+        return Fail(kRunnerExpectationFailed, "--type: the machine did not take the typed text");
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::PressKey& step)
+{
+    Session().PressKey(step.code);
+    const bool taken = RunUntil([this] { return !Session().IsKeyWaiting(); }, kInputTimeLimitMs);
+    Session().ReleaseKey();
+    return taken ? kRunnerOk : Fail(kRunnerExpectationFailed, "--key: the machine did not take the key");
+}
+
+int CScenarioRunner::Do(const step::PressStop&)
+{
+    Session().PressStopKey();
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::SaveState& step)
+{
+    return Session().SaveMemoryState(step.path) ? kRunnerOk
+                                                : Fail(kRunnerUsageError, "--save-state: cannot write '" + step.path + "'");
+}
+
+int CScenarioRunner::Do(const step::LoadProgram& step)
+{
+    return Session().PlaceProgram(step.path)
+               ? kRunnerOk
+               : Fail(kRunnerUsageError, "--load-bin: cannot read a program file from '" + step.path + "'");
+}
+
+int CScenarioRunner::Do(const step::SetColor& step)
+{
+    Session().SetColorMode(step.on);
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::Disasm& step)
+{
+    for (const std::string& line : Session().Listing(step.address, step.count)) std::printf("%s\n", line.c_str());
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::Break& step)
+{
+    Session().Debugger().AddBreakpoint(step.address);
+    Session().SetDebugRefreshHandler([this] { m_stopped = true; });
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::PlayTape& step)
+{
+    return Session().LoadTapeFile(step.path) ? kRunnerOk
+                                             : Fail(kRunnerUsageError, "--tape: cannot read a tape from '" + step.path + "'");
+}
+
+int CScenarioRunner::Do(const step::RecordTape& step)
+{
+    if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
+    m_recordingPath = step.path;
+    Session().Tape().StartRecording(false, false);
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::StopRecord&)
+{
+    return FinishRecording() ? kRunnerOk : kRunnerUsageError;
+}
+
+int CScenarioRunner::Do(const step::Screenshot& step)
+{
+    const RgbPicture picture = Session().Screen().TakeSnapshot();
+    if (!WritePng(step.path, picture.View()))
+        return Fail(kRunnerUsageError, "--screenshot: cannot write '" + step.path + "'");
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::ExpectScreen& step)
+{
+    const std::optional<RgbPicture> expected = ReadPng(step.path);
+    if (!expected) return Fail(kRunnerUsageError, "--expect-screen: cannot read a PNG picture from '" + step.path + "'");
+    const size_t differing = CountDifferentPixels(Session().Screen().TakeSnapshot().View(), expected->View());
+    if (differing != 0) {
+        std::fprintf(stderr, "tervane-run: the screen differs from '%s' in %zu pixels\n", step.path.c_str(), differing);
+        m_expectationFailed = true;
     }
-    case Kind::Key: {
-        Session().PressKey(static_cast<uint8_t>(step.number));
-        const bool taken = RunUntil([this] { return !Session().IsKeyWaiting(); }, kInputTimeLimitMs);
-        Session().ReleaseKey();
-        return taken ? kRunnerOk : Fail(kRunnerExpectationFailed, "--key: the machine did not take the key");
-    }
-    case Kind::SaveState:
-        return Session().SaveMemoryState(step.text) ? kRunnerOk
-                                                    : Fail(kRunnerUsageError, "--save-state: cannot write '" + step.text + "'");
-    case Kind::StopKey:
-        Session().PressStopKey();
-        return kRunnerOk;
-    case Kind::LoadBin: {
-        if (!Session().PlaceProgram(step.text))
-            return Fail(kRunnerUsageError, "--load-bin: cannot read a program file from '" + step.text + "'");
-        return kRunnerOk;
-    }
-    case Kind::Color:
-    case Kind::BlackWhite:
-        Session().SetColorMode(step.kind == Kind::Color);
-        return kRunnerOk;
-    case Kind::Disasm:
-        for (const std::string& line : Session().Listing(static_cast<uint16_t>(step.number), static_cast<int>(step.count)))
-            std::printf("%s\n", line.c_str());
-        return kRunnerOk;
-    case Kind::Break:
-        Session().Debugger().AddBreakpoint(static_cast<uint16_t>(step.number));
-        Session().SetDebugRefreshHandler([this] { m_stopped = true; });
-        return kRunnerOk;
-    case Kind::Tape:
-        return Session().LoadTapeFile(step.text) ? kRunnerOk
-                                                 : Fail(kRunnerUsageError, "--tape: cannot read a tape from '" + step.text + "'");
-    case Kind::RecordTape:
-        return StartRecording(step.text);
-    case Kind::StopRecord:
-        return FinishRecording() ? kRunnerOk : kRunnerUsageError;
-    case Kind::Screenshot:
-        return TakeScreenshot(step.text);
-    case Kind::ExpectScreen:
-        return ExpectScreen(step.text);
-    default:
-        return kRunnerOk;
-    }
+    return kRunnerOk;
 }
 
 void CScenarioRunner::RunSlices(uint64_t count)
@@ -205,14 +297,6 @@ bool CScenarioRunner::RunUntil(Done done, uint64_t limitMilliseconds)
     return true;
 }
 
-int CScenarioRunner::StartRecording(const std::string& path)
-{
-    if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
-    m_recordingPath = path;
-    Session().Tape().StartRecording(false, false);
-    return kRunnerOk;
-}
-
 bool CScenarioRunner::FinishRecording()
 {
     if (m_recordingPath.empty()) return true;
@@ -222,25 +306,6 @@ bool CScenarioRunner::FinishRecording()
     if (EndsWithIgnoringCase(path, ".wav") ? tape.SaveWav(path) : tape.SaveTap(path)) return true;
     Fail(kRunnerUsageError, "--record-tape: cannot write '" + path + "'");
     return false;
-}
-
-int CScenarioRunner::TakeScreenshot(const std::string& path)
-{
-    const RgbPicture picture = Session().Screen().TakeSnapshot();
-    if (!WritePng(path, picture.View())) return Fail(kRunnerUsageError, "--screenshot: cannot write '" + path + "'");
-    return kRunnerOk;
-}
-
-int CScenarioRunner::ExpectScreen(const std::string& path)
-{
-    const std::optional<RgbPicture> expected = ReadPng(path);
-    if (!expected) return Fail(kRunnerUsageError, "--expect-screen: cannot read a PNG picture from '" + path + "'");
-    const size_t differing = CountDifferentPixels(Session().Screen().TakeSnapshot().View(), expected->View());
-    if (differing != 0) {
-        std::fprintf(stderr, "tervane-run: the screen differs from '%s' in %zu pixels\n", path.c_str(), differing);
-        m_expectationFailed = true;
-    }
-    return kRunnerOk;
 }
 
 void CScenarioRunner::PrintRegisters()

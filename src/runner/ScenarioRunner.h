@@ -34,19 +34,41 @@ public:
     void ShowError(const std::string& text) override;
 
 private:
-    // Returns kRunnerOk to go on, or the status to end the run with.
+    // Each returns kRunnerOk to go on, or the status to end the run with.
     int RunStep(const ScenarioStep& step);
+    // One for each kind of step.
+    int Do(const step::SetHome&);
+    int Do(const step::BuildMachine&);
+    int Do(const step::Realtime&);
+    int Do(const step::SoundOut&);
+    int Do(const step::AttachDisk&);
+    int Do(const step::Bench&);
+    int Do(const step::EmulateTapeLoad&);
+    int Do(const step::EmulateTapeSave&);
+    int Do(const step::LoadState&);
+    int Do(const step::OpenFile&);
+    int Do(const step::RunFor&);
+    int Do(const step::TypeText&);
+    int Do(const step::PressKey&);
+    int Do(const step::PressStop&);
+    int Do(const step::SaveState&);
+    int Do(const step::LoadProgram&);
+    int Do(const step::SetColor&);
+    int Do(const step::Disasm&);
+    int Do(const step::Break&);
+    int Do(const step::PlayTape&);
+    int Do(const step::RecordTape&);
+    int Do(const step::StopRecord&);
+    int Do(const step::Screenshot&);
+    int Do(const step::ExpectScreen&);
     CEmulatorSession& Session();
     bool EnsureMachine();
     void RunSlices(uint64_t count);
     // Runs slices until done() or the time limit; false on the limit.
     template <typename Done>
     bool RunUntil(Done done, uint64_t limitMilliseconds);
-    int StartRecording(const std::string& path);
     // Ends a recording and writes it; false when it cannot be written.
     bool FinishRecording();
-    int TakeScreenshot(const std::string& path);
-    int ExpectScreen(const std::string& path);
     void PrintRegisters();
     void PrintBench() const;
 
