@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "session/EmulatorSession.h"
-#include "variants/MachineFactory.h"
+#include "machine/MachineType.h"
 #include "session/ProgramDirectory.h"
 #include "common/Text.h"
 #include "session/DriveConfiguration.h"
