@@ -16,7 +16,7 @@ constexpr uint16_t kProgramStart = 01000;
 constexpr uint16_t kFailAddress = 01072;
 constexpr uint16_t kStackTop = 01000;
 // Sound units of one slice at normal speed: 1/50 of a second.
-constexpr int32_t kSliceUnits = 2646;
+constexpr int32_t kSliceUnits = CMotherboard::kSoundUnitsPerSecond / 50;  // one slice at 50 a second
 
 // Fills a 16-word buffer at 02000 with a countdown, summing it through an index and
 // copying each count as a byte beside it; then reads the buffer back. Any wrong result

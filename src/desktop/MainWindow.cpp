@@ -390,7 +390,7 @@ void CMainWindow::ShowAbout()
 {
     CFullScreenGuard guard(m_fullScreen.get());
     const CAboutBox::Links links{FolderUrl(m_session->ProgramDirectory()),
-                                 FolderUrl(m_session->GetSettings().programDirectory), QUrl()};
+                                 FolderUrl(m_session->GetSettings().programsDirectory), QUrl()};
     CAboutBox box(links, this);
     box.exec();
 }

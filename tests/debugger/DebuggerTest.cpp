@@ -304,14 +304,14 @@ TEST_F(DebuggerTest, RefreshShowsTheStoppedMachine)
 
 TEST_F(DebuggerTest, EditsFromThePanes)
 {
-    EXPECT_TRUE(m_debugger.ApplyWrite(CMotherboard::kPswPseudoAddress, 000005));
+    EXPECT_TRUE(m_debugger.ApplyPswWrite(000005));
     EXPECT_EQ(Oct(m_board.GetPSW()), Oct(000005));
     EXPECT_EQ(Oct(m_board.PeekWord(020)), Oct(test::BareHandler(020))) << "the PSW is not memory";
 
-    EXPECT_TRUE(m_debugger.ApplyWrite(CMotherboard::RegisterAddress(3), 0777));
+    EXPECT_TRUE(m_debugger.ApplyRegisterWrite(3, 0777));
     EXPECT_EQ(Oct(m_board.Cpu().GetReg(3)), Oct(0777));
 
-    EXPECT_TRUE(m_debugger.ApplyWrite(CMotherboard::RegisterAddress(CCpu::kPC), 03000));
+    EXPECT_TRUE(m_debugger.ApplyRegisterWrite(CCpu::kPC, 03000));
     EXPECT_EQ(Oct(m_board.Cpu().GetReg(CCpu::kPC)), Oct(03000));
     EXPECT_EQ(Oct(m_debugger.GetTopAddress()), Oct(03000)) << "the view moves to the new PC";
 

@@ -16,7 +16,7 @@ const std::string kWorkingDirectory = "/home/u";
 NamedFiles Program(const std::string& name, std::optional<std::string> folder)
 {
     return {.names = {.program = name, .script = kProgramLoadScript},
-            .programDirectory = std::move(folder),
+            .programsDirectory = std::move(folder),
             .emulateTapeLoad = true};
 }
 
@@ -82,13 +82,13 @@ const StartCase kStarts[] = {
     {"ScriptAfterProgram",
      {"-b", "/g/x.bin", "-s", "/sc/my.bkscript"},
      {.names = {.program = "x.bin", .script = "my.bkscript"},
-      .programDirectory = "/g/",
+      .programsDirectory = "/g/",
       .scriptsDirectory = "/sc/",
       .emulateTapeLoad = true}},
     {"ScriptBeforeProgram",
      {"-s", "/sc/my.bkscript", "-b", "/g/x.bin"},
      {.names = {.program = "x.bin", .script = kProgramLoadScript},
-      .programDirectory = "/g/",
+      .programsDirectory = "/g/",
       .scriptsDirectory = "/sc/",
       .emulateTapeLoad = true}},
     // Paths keep their case and their blanks.

@@ -698,7 +698,7 @@ TEST_F(MainWindowTest, ADroppedProgramFileIsLoadedByTheEmulatedTapeLoad)
     }
     ASSERT_TRUE(Drop(Window(), {FileUrl(games + "GAME.BIN"), FileUrl(m_directory->Path() + "tervane.ini")}));
     EXPECT_EQ(Session().Pending().program, "GAME.BIN");
-    EXPECT_EQ(Session().GetSettings().programDirectory, games);
+    EXPECT_EQ(Session().GetSettings().programsDirectory, games);
     EXPECT_TRUE(Session().GetSettings().emulateTapeLoad);
     EXPECT_TRUE(Action(W::ID_OPTIONS_EMULATE_TAPE_LOAD).isChecked());
     EXPECT_FALSE(Action(W::ID_FILE_LOAD_TAPE).isEnabled());

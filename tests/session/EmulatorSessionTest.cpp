@@ -188,7 +188,7 @@ TEST(EmulatorSessionTest, OpeningAProgramFileBuildsAMachineAndTypesTheLoadComman
 
     ASSERT_NE(session.Machine(), nullptr);
     EXPECT_TRUE(session.GetSettings().emulateTapeLoad);
-    EXPECT_EQ(session.GetSettings().programDirectory, (home / "elsewhere").string() + "/");
+    EXPECT_EQ(session.GetSettings().programsDirectory, (home / "elsewhere").string() + "/");
     EXPECT_TRUE(session.Script().IsRunning());
     for (int i = 0; i < 500 && session.Script().IsRunning(); ++i) session.RunSlice(false);
     for (int i = 0; i < 50; ++i) session.RunSlice(false);

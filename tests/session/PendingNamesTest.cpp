@@ -35,14 +35,14 @@ TEST_P(RecognizeFileByTypeTest, NamesTheFileByItsExtension)
 const DropCase kDrops[] = {
     {"ProgramInCapitals", "/home/u/games/LODE.BIN", {.program = "LODE.BIN", .script = kProgramLoadScript},
      [](Settings& s) {
-         s.programDirectory = "/home/u/games/";
+         s.programsDirectory = "/home/u/games/";
          s.emulateTapeLoad = true;
      }},
     {"ProgramWithoutFolder", "lode.bin", {.program = "lode.bin", .script = kProgramLoadScript},
      [](Settings& s) { s.emulateTapeLoad = true; }},
     {"ProgramInBackslashFolder", "games\\Lode.Bin", {.program = "Lode.Bin", .script = kProgramLoadScript},
      [](Settings& s) {
-         s.programDirectory = "games/";
+         s.programsDirectory = "games/";
          s.emulateTapeLoad = true;
      }},
     {"StateInCapitals", "/home/u/saves/GAME.MSF", {.state = "GAME.MSF"},
@@ -75,7 +75,7 @@ TEST(RecognizeFileByType, NeverSwitchesTapeLoadEmulationOff)
 TEST(NamedFiles, LeavesDirectoriesNotNamedAsTheyWere)
 {
     Settings settings = DefaultSettings(kRoot);
-    settings.programDirectory = "/changed/before/";
+    settings.programsDirectory = "/changed/before/";
     PendingNames pending;
     NamedFiles files;
     files.Name(FileKind::Tape, "/t/a.tap");
@@ -83,7 +83,7 @@ TEST(NamedFiles, LeavesDirectoriesNotNamedAsTheyWere)
     files.ApplyTo(pending, settings);
 
     Settings expected = DefaultSettings(kRoot);
-    expected.programDirectory = "/changed/before/";
+    expected.programsDirectory = "/changed/before/";
     expected.tapesDirectory = "/t/";
     EXPECT_EQ(settings, expected);
     EXPECT_EQ(pending, (PendingNames{.tape = "a.tap"}));

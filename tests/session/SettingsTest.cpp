@@ -67,7 +67,7 @@ const KeyCase kEveryKey[] = {
      [](Settings& s) { s.showRegistersAndMemoryDump = true; }},
     {"DebugWindow", "Options", "Show debug window", "yes", [](Settings& s) { s.showDebugWindow = true; }},
     {"ProgramDir", "Directories", "Program directory", "games",
-     [](Settings& s) { s.programDirectory = kRoot + "games/"; }},
+     [](Settings& s) { s.programsDirectory = kRoot + "games/"; }},
     {"ToolsDir", "Directories", "Tools directory", "t", [](Settings& s) { s.toolsDirectory = kRoot + "t/"; }},
     {"MemoryDir", "Directories", "Memory directory", "m", [](Settings& s) { s.memoryDirectory = kRoot + "m/"; }},
     {"SavesDir", "Directories", "User Saves directory", "u",
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"OneSetPerSecond", "Options", "CPU sets per second", "1",
                 [](Settings& s) { s.cpuSetsPerSecond = 1; }},
         KeyCase{"BackslashesFoldToOneSlash", "Directories", "Program directory", "bin\\\\",
-                [](Settings& s) { s.programDirectory = kRoot + "bin/"; }},
+                [](Settings& s) { s.programsDirectory = kRoot + "bin/"; }},
         KeyCase{"EmptyDirectoryIsTheProgramDirectory", "Directories", "Program directory", "",
-                [](Settings& s) { s.programDirectory = kRoot; }},
+                [](Settings& s) { s.programsDirectory = kRoot; }},
         KeyCase{"DirectoryOutsideTheProgramDirectory", "Directories", "Tapes directory", "..\\tapes\\bk/",
                 [](Settings& s) { s.tapesDirectory = kRoot + "../tapes/bk/"; }},
         KeyCase{"SlashesFoldToOne", "Directories", "Memory directory", "m//",
@@ -120,7 +120,7 @@ TEST(SettingsTest, BuiltInDirectoriesLieUnderTheProgramDirectory)
 {
     const Settings settings = LoadSettings(CIniFile(), kRoot);
     EXPECT_EQ(settings, DefaultSettings(kRoot));
-    EXPECT_EQ(settings.programDirectory, "/opt/bk/bin/");
+    EXPECT_EQ(settings.programsDirectory, "/opt/bk/bin/");
     EXPECT_EQ(settings.toolsDirectory, "/opt/bk/tools/");
     EXPECT_EQ(settings.memoryDirectory, "/opt/bk/memory/");
     EXPECT_EQ(settings.userSavesDirectory, "/opt/bk/usersaves/");

@@ -223,7 +223,7 @@ DebugViewData CDebugger::ViewData() const
     data.topAddress = m_topAddress;
     data.dumpAddress = m_dumpAddress;
     if (!m_machine) return data;
-    for (int n = 0; n < 8; ++n) data.registers[n] = m_machine->PeekWord(CMotherboard::RegisterAddress(n));
+    for (int n = 0; n < 8; ++n) data.registers[n] = m_machine->Cpu().GetReg(n);
     data.psw = m_machine->GetPSW();
     for (size_t i = 0; i < kPaneSystemRegisters.size(); ++i) {
         data.systemRegisters[i] = PeekWord(kPaneSystemRegisters[i]);
@@ -234,19 +234,29 @@ DebugViewData CDebugger::ViewData() const
     return data;
 }
 
-bool CDebugger::ApplyWrite(uint32_t address, uint16_t value)
+bool CDebugger::ApplyRegisterWrite(int n, uint16_t value)
+{
+    if (!m_machine || n < 0 || n > CCpu::kPC) return false;
+    m_machine->Cpu().SetReg(n, value);
+    if (n == CCpu::kPC) m_topAddress = value;
+    return true;
+}
+
+bool CDebugger::ApplyPswWrite(uint16_t value)
 {
     if (!m_machine) return false;
-    if (address == CMotherboard::kPswPseudoAddress) {
-        m_machine->SetPSW(value);
-        return true;
-    }
+    m_machine->SetPSW(value);
+    return true;
+}
+
+bool CDebugger::ApplyWrite(uint16_t address, uint16_t value)
+{
+    if (!m_machine) return false;
     try {
         m_machine->WriteWord(address, value);
     } catch (const CExceptionHalt&) {
         return false;
     }
-    if (address == CMotherboard::RegisterAddress(CCpu::kPC)) m_topAddress = value;
     return true;
 }
 

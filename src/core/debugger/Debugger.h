@@ -8,6 +8,7 @@
 
 #include "debugger/Disassembler.h"
 #include "machine/InstructionHook.h"
+#include "machine/Motherboard.h"
 
 namespace tervane {
 
@@ -26,8 +27,10 @@ enum class DebugCommand : int {
 };
 
 // The device registers the registers pane shows, in its column order.
-inline constexpr std::array<uint16_t, 8> kPaneSystemRegisters = {0177660, 0177662, 0177664, 0177706,
-                                                                0177710, 0177712, 0177714, 0177716};
+inline constexpr std::array<uint16_t, 8> kPaneSystemRegisters = {
+    CMotherboard::kRegKeyboardStatus, CMotherboard::kRegKeyboardData, CMotherboard::kRegScroll,
+    CMotherboard::kRegTimerReload,    CMotherboard::kRegTimerCounter, CMotherboard::kRegTimerControl,
+    CMotherboard::kRegParallelPort,   CMotherboard::kRegSystem};
 
 // What the debug views show of a stopped machine.
 struct DebugViewData {
@@ -134,11 +137,13 @@ public:
     void OnDebugRefresh();
     DebugViewData ViewData() const;
 
-    // An edit in the registers pane or the dump: the PSW pseudo-address sets the PSW, any
-    // other address is written as a word through the machine (registers at their
-    // pseudo-addresses); a new PC becomes the debug view's first row. False when there is
-    // no machine or it refuses the write (ROM, a read-only register).
-    bool ApplyWrite(uint32_t address, uint16_t value);
+    // Edits in the registers pane and the dump. A register (R0..R5, SP, PC) is set as
+    // typed, and a new PC becomes the debug view's first row; a memory or device register
+    // word is written through the machine, with its effects. False when there is no machine
+    // or it refuses the write (ROM, a read-only register).
+    bool ApplyRegisterWrite(int n, uint16_t value);
+    bool ApplyPswWrite(uint16_t value);
+    bool ApplyWrite(uint16_t address, uint16_t value);
 
 private:
     void AttachBreakpointsToMachine();

@@ -61,6 +61,7 @@ public:
     static constexpr uint32_t kTicksPerSoundUnit = 75;
     static constexpr uint32_t kSoundUnitsPerTimerTick = 6;
     static constexpr uint64_t kTicksPerSecond = 9'922'500;
+    static constexpr uint32_t kSoundUnitsPerSecond = kTicksPerSecond / kTicksPerSoundUnit;  // 3 x 44100
 
     // Stop modes of run control (addresses 0..0177777 stop when PC reaches them).
     static constexpr int32_t kStopNever = -1;

@@ -145,7 +145,7 @@ bool CEmulatorSession::SaveMemoryState(const std::string& path)
 int32_t CEmulatorSession::SliceUnits() const
 {
     // At least one unit, so that a slice rate beyond one a unit still moves the machine.
-    const uint32_t units = static_cast<uint32_t>(kSliceBase * 50) / static_cast<uint32_t>(m_settings.cpuSetsPerSecond);
+    const uint32_t units = CMotherboard::kSoundUnitsPerSecond / static_cast<uint32_t>(m_settings.cpuSetsPerSecond);
     return static_cast<int32_t>(units == 0 ? 1 : units);
 }
 
@@ -336,12 +336,12 @@ void CEmulatorSession::OnTapeRequest(CMotherboard& machine)
     context.emulateLoad = m_settings.emulateTapeLoad;
     context.emulateSave = m_settings.emulateTapeSave;
     context.useSavesDirectoryAsDefault = m_settings.useSavesDirectoryAsDefault;
-    context.programsDirectory = m_settings.programDirectory;
+    context.programsDirectory = m_settings.programsDirectory;
     context.userSavesDirectory = m_settings.userSavesDirectory;
     context.pendingProgramName = m_pending.program;
     const TapeRequestOutcome outcome = HandleTapeRequest(machine, context, m_dialogs);
     if (outcome.pendingNameUsed) m_pending.program.clear();
-    if (outcome.programsDirectory) m_settings.programDirectory = *outcome.programsDirectory;
+    if (outcome.programsDirectory) m_settings.programsDirectory = *outcome.programsDirectory;
     if (outcome.stopScript) m_script.Stop();
     if (outcome.releaseKeyboard) m_keyboard.ReleaseAll();
 }

@@ -54,7 +54,7 @@ void NamedFiles::Name(FileKind kind, std::string_view path)
     };
     switch (kind) {
     case FileKind::Program:
-        take(names.program, programDirectory);
+        take(names.program, programsDirectory);
         names.script = kProgramLoadScript;
         emulateTapeLoad = true;
         break;
@@ -75,7 +75,7 @@ void NamedFiles::Name(FileKind kind, std::string_view path)
 void NamedFiles::ApplyTo(PendingNames& pending, Settings& settings) const
 {
     pending = names;
-    if (programDirectory) settings.programDirectory = *programDirectory;
+    if (programsDirectory) settings.programsDirectory = *programsDirectory;
     if (memoryDirectory) settings.memoryDirectory = *memoryDirectory;
     if (tapesDirectory) settings.tapesDirectory = *tapesDirectory;
     if (scriptsDirectory) settings.scriptsDirectory = *scriptsDirectory;

@@ -42,7 +42,7 @@ FileKind FileKindOf(std::string_view path);
 struct NamedFiles {
     PendingNames names{};
     // Folders (ending in one '/') taken from the paths, for the matching directory settings.
-    std::optional<std::string> programDirectory{};
+    std::optional<std::string> programsDirectory{};
     std::optional<std::string> memoryDirectory{};
     std::optional<std::string> tapesDirectory{};
     std::optional<std::string> scriptsDirectory{};

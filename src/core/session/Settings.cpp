@@ -21,7 +21,7 @@ std::string ReadDirectory(const CIniFile& file, const char* key, const std::stri
 Settings DefaultSettings(const std::string& programDirectory)
 {
     Settings settings;
-    settings.programDirectory = programDirectory + "bin/";
+    settings.programsDirectory = programDirectory + "bin/";
     settings.toolsDirectory = programDirectory + "tools/";
     settings.memoryDirectory = programDirectory + "memory/";
     settings.userSavesDirectory = programDirectory + "usersaves/";
@@ -35,7 +35,7 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     Settings s = DefaultSettings(programDirectory);
     const std::string& root = programDirectory;
 
-    s.programDirectory = ReadDirectory(file, "Program directory", root, s.programDirectory);
+    s.programsDirectory = ReadDirectory(file, "Program directory", root, s.programsDirectory);
     s.toolsDirectory = ReadDirectory(file, "Tools directory", root, s.toolsDirectory);
     s.memoryDirectory = ReadDirectory(file, "Memory directory", root, s.memoryDirectory);
     s.userSavesDirectory = ReadDirectory(file, "User Saves directory", root, s.userSavesDirectory);

@@ -23,7 +23,7 @@ struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
 
     // "Directories": folders under the program directory, each ending in one '/'.
-    std::string programDirectory;  // program files (.bin)
+    std::string programsDirectory;  // program files (.bin)
     std::string toolsDirectory;
     std::string memoryDirectory;  // memory states (.msf)
     std::string userSavesDirectory;

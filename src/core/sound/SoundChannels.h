@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/Device.h"
+#include "machine/Motherboard.h"
 
 namespace tervane {
 
@@ -66,7 +67,7 @@ private:
 // per unit, answers reads of 0177716 in bit 5 during the next slice.
 class CSpeaker : public CSoundChannel {
 public:
-    static constexpr uint16_t kSystemRegister = 0177716;
+    static constexpr uint16_t kSystemRegister = CMotherboard::kRegSystem;
     static constexpr uint16_t kOutputBit = 0100;
     static constexpr uint16_t kTapeInputBit = 040;
     static constexpr uint8_t kHigh = 255;
@@ -94,7 +95,7 @@ private:
 // written there is its level.
 class CCovox : public CSoundChannel {
 public:
-    static constexpr uint16_t kParallelPort = 0177714;
+    static constexpr uint16_t kParallelPort = CMotherboard::kRegParallelPort;
 
     void WriteWord(uint32_t address, uint16_t value) override;
 };
