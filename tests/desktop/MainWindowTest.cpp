@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -95,6 +98,16 @@ protected:
     }
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { SendKey(QEvent::KeyPress, key, modifiers); }
     void Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { SendKey(QEvent::KeyRelease, key, modifiers); }
+
+    // Cancels the dialog that a command is about to open, once it shows.
+    void RejectDialogSoon()
+    {
+        QTimer::singleShot(0, m_window.get(), [this] {
+            for (QDialog* dialog : m_window->findChildren<QDialog*>()) {
+                if (dialog->isVisible()) dialog->reject();
+            }
+        });
+    }
 
     uint16_t Register(uint16_t address) { return Machine().PeekWord(address); }
     bool KeyCodeReady() { return Register(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady; }
@@ -408,6 +421,31 @@ TEST_F(MainWindowTest, CommandKeysThatArriveAsKeyPressesRunTheirCommands)
     EXPECT_FALSE(KeyCodeReady());
 }
 
+// Every key of the command table runs its command through the window's key handling, and
+// no key belongs to two commands.
+TEST_F(MainWindowTest, EveryCommandKeyRunsItsOwnCommand)
+{
+    TERVANE_REQUIRE_ROMS();
+    Open(true);
+    QList<QKeySequence> seen;
+    for (const Command id : Window().Commands()) {
+        QAction& action = Action(id);
+        for (const QKeySequence& key : action.shortcuts()) {
+            SCOPED_TRACE(action.text().toStdString() + " / " + key.toString().toStdString());
+            EXPECT_FALSE(seen.contains(key)) << "the key belongs to another command too";
+            seen << key;
+            action.setEnabled(true);  // whether the command may run is the enable rule's
+            int runs = 0;
+            const QMetaObject::Connection counter = QObject::connect(&action, &QAction::triggered, [&runs] { ++runs; });
+            RejectDialogSoon();
+            Press(key[0].key(), key[0].keyboardModifiers());
+            QObject::disconnect(counter);
+            EXPECT_EQ(runs, 1);
+        }
+    }
+    EXPECT_FALSE(seen.isEmpty());
+}
+
 TEST_F(MainWindowTest, FullScreenComposesAtItsScaleAndReturnsToThePicture)
 {
     TERVANE_REQUIRE_ROMS();
@@ -508,6 +546,43 @@ TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
                                  "Full Screen Mode", " Switch Color Mode", "|", "About"}));
 }
 
+// The menus in their order, each with its items' texts and "|" for a separator.
+TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
+{
+    Open(false);
+    QList<QStringList> menus;
+    for (const QAction* menu : Window().menuBar()->actions()) {
+        QStringList items = {menu->text()};
+        for (const QAction* item : menu->menu()->actions()) items << (item->isSeparator() ? QStringLiteral("|") : item->text());
+        menus << items;
+    }
+    const QList<QStringList> expected = {
+        {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "E&xit\tAlt+F4"},
+        {"&CPU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
+         "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed"},
+        {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "|", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
+         "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
+         "Show &Performance on Status Bar"},
+        {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11", "|",
+         "Breakpoint C&ondition...\tCtrl+F9", "Set &Address...\tF8"},
+        {"&View", "&Toolbar", "&Status Bar", "|", "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
+         "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)"},
+        {"&Help", "&About Tervane..."},
+    };
+    EXPECT_EQ(menus, expected);
+
+    // The machine variants, and they alone, share one radio group.
+    const QActionGroup* variants = Action(Command::MachineBasic).actionGroup();
+    ASSERT_NE(variants, nullptr);
+    QList<QAction*> grouped;
+    for (const Command id : Window().Commands()) {
+        if (Action(id).actionGroup()) grouped << &Action(id);
+    }
+    EXPECT_EQ(grouped, variants->actions());
+    EXPECT_EQ(grouped, QList<QAction*>({&Action(Command::MachineBasic), &Action(Command::MachineFocal),
+                                        &Action(Command::MachineExtended32K), &Action(Command::MachineFloppy)}));
+}
+
 TEST_F(MainWindowTest, LoadTapeIsGreyedWhileTapeLoadingIsEmulated)
 {
     Open(false, {{"Emulate load tape operations", "yes"}});
@@ -580,6 +655,7 @@ TEST_F(MainWindowTest, SaveStateThenLoadStateBringsTheMachineBack)
     EXPECT_EQ(Machine().GetType(), 1);
     EXPECT_EQ(Machine().PeekWord(kAddress), 012345);
     EXPECT_TRUE(Action(Command::MachineBasic).isChecked());
+    EXPECT_EQ(Window().windowTitle(), "snap.msf - Tervane");
 }
 
 TEST_F(MainWindowTest, SteppingCommandsWorkOnlyOnAStoppedMachine)
@@ -715,6 +791,37 @@ TEST_F(MainWindowTest, ADropWithoutLocalFilesIsRefused)
     EXPECT_FALSE(Drop(Window(), {QUrl("https://example.org/GAME.BIN")}));
     EXPECT_FALSE(Drop(Window(), {}));
     EXPECT_EQ(Session().Pending(), PendingNames{});
+}
+
+// The title names the file last opened, by a dialog or a drop; a cancelled dialog and a
+// file of no kind leave it as it was.
+TEST_F(MainWindowTest, TheTitleNamesTheFileLastOpened)
+{
+    Open(false);
+    EXPECT_EQ(Window().windowTitle(), "Tervane");
+    Trigger(Command::LoadTape);  // cancelled
+    EXPECT_EQ(Window().windowTitle(), "Tervane");
+
+    const std::vector<uint8_t> samples(1000, 0x80);
+    const std::string song = m_directory->Path() + "song.wav";
+    const std::string dropped = m_directory->Path() + "dropped.wav";
+    ASSERT_TRUE(WriteWaveFile(song, samples));
+    ASSERT_TRUE(WriteWaveFile(dropped, samples));
+    m_host.QueueFile(song);
+    Trigger(Command::LoadTape);
+    EXPECT_EQ(Window().windowTitle(), "song.wav - Tervane");
+
+    ASSERT_TRUE(Drop(Window(), {FileUrl(dropped)}));
+    EXPECT_EQ(Window().windowTitle(), "dropped.wav - Tervane");
+    ASSERT_TRUE(Drop(Window(), {FileUrl(m_directory->Path() + "tervane.ini")}));
+    EXPECT_EQ(Window().windowTitle(), "dropped.wav - Tervane");
+
+    // A state that is refused is not the machine's.
+    const std::string bogus = m_directory->Path() + "bogus.msf";
+    std::ofstream(bogus) << "not a state";
+    m_host.QueueFile(bogus);
+    Trigger(Command::LoadState);
+    EXPECT_EQ(Window().windowTitle(), "dropped.wav - Tervane");
 }
 
 }  // namespace
