@@ -22,7 +22,8 @@ TEST(AboutBoxTest, NamesTheProgramItsVersionAndLicence)
     const CAboutBox box({QUrl(QStringLiteral("https://example.org/")), QUrl(), QUrl()});
     const QStringList texts = LabelTexts(box);
     EXPECT_EQ(box.windowTitle(), "About Tervane");
-    EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^Tervane \\d+(\\.\\d+)+$"))).size(), 1) << texts.join(u'|').toStdString();
+    const QRegularExpression nameAndVersion(QStringLiteral("^Tervane \\d+(\\.\\d+)+$"));
+    EXPECT_EQ(texts.filter(nameAndVersion).size(), 1) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains("GNU General Public License, version 3 or later"));
     EXPECT_TRUE(texts.contains("Visit Emulator Homepage :"));
     EXPECT_TRUE(texts.contains("Games for the BK :"));

@@ -130,7 +130,8 @@ TEST_F(MainWindowTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
     for (const Command id : {Command::RunCpu, Command::Accelerate, Command::SlowDown, Command::NormalSpeed,
                                 Command::Break})
         EXPECT_FALSE(Action(id).isEnabled()) << Action(id).text().toStdString();
-    for (const Command id : {Command::MachineBasic, Command::MachineFocal, Command::MachineExtended32K, Command::MachineFloppy})
+    for (const Command id :
+         {Command::MachineBasic, Command::MachineFocal, Command::MachineExtended32K, Command::MachineFloppy})
         EXPECT_FALSE(Action(id).isChecked()) << Action(id).text().toStdString();
     // The rest is there.
     for (const Command id : {Command::MachineBasic, Command::FullScreen, Command::ColorMode, Command::Sound,
@@ -533,7 +534,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The menu names Ctrl+F9, but no key gives the command.
                       CommandCase{"BreakpointCondition", Command::BreakpointCondition,
                                   "Breakpoint C&ondition...\tCtrl+F9", {}},
-                      CommandCase{"SetAddress", Command::SetDebugAddress, "Set &Address...\tF8", {QKeySequence(Qt::Key_F8)}}),
+                      CommandCase{"SetAddress", Command::SetDebugAddress, "Set &Address...\tF8",
+                                  {QKeySequence(Qt::Key_F8)}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
@@ -553,7 +555,8 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
     QList<QStringList> menus;
     for (const QAction* menu : Window().menuBar()->actions()) {
         QStringList items = {menu->text()};
-        for (const QAction* item : menu->menu()->actions()) items << (item->isSeparator() ? QStringLiteral("|") : item->text());
+        for (const QAction* item : menu->menu()->actions())
+            items << (item->isSeparator() ? QStringLiteral("|") : item->text());
         menus << items;
     }
     const QList<QStringList> expected = {
