@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "desktop/ProgramIcons.h"
+#include "desktop/ProgramInfo.h"
 
 namespace tervane {
 
@@ -32,13 +33,15 @@ QLabel* LinkLabel(const QUrl& target, QWidget* parent)
 
 CAboutBox::CAboutBox(const Links& links, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About Tervane"));
+    setWindowTitle(QStringLiteral("About ") + QString::fromLatin1(kProgramName));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(kIconSide));
     auto* title = new QVBoxLayout;
-    title->addWidget(new QLabel(QStringLiteral("Tervane v3.1 for Windows 9x/ME/2000/XP"), this));
-    title->addWidget(new QLabel(QStringLiteral("Original from BK 0010(01)"), this));
+    const QString nameAndVersion = QString::fromLatin1(kProgramName) + u' ' + QString::fromLatin1(kProgramVersion);
+    for (const QString& line : {nameAndVersion, QStringLiteral("Original from BK 0010(01)"),
+                                QStringLiteral("GNU General Public License, version 3 or later")})
+        title->addWidget(new QLabel(line, this));
     auto* header = new QHBoxLayout;
     header->addWidget(icon, 0, Qt::AlignTop);
     header->addLayout(title, 1);
@@ -49,8 +52,8 @@ CAboutBox::CAboutBox(const Links& links, QWidget* parent) : QDialog(parent)
 
     auto* rows = new QGridLayout;
     const std::pair<const char*, const QUrl*> linkRows[] = {
-        {"Visite Emulator Homepage :", &links.homepage},
-        {"Games from BK for Windows :", &links.games},
+        {"Visit Emulator Homepage :", &links.homepage},
+        {"Games for the BK :", &links.games},
         {"Mail to author :", &links.mail},
     };
     int row = 0;

@@ -5,8 +5,9 @@
 
 namespace tervane {
 
-// The About box: the program's icon, name and origin, and three rows of links. What each
-// link opens is the window's to say; a row without a target shows its label alone.
+// The About box: the program's icon, name and version, origin and licence, and three rows
+// of links. What each link opens is the window's to say; a row without a target shows its
+// label alone.
 class CAboutBox : public QDialog {
     Q_OBJECT
 

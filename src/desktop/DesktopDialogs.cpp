@@ -6,8 +6,15 @@
 
 #include "desktop/FileFilters.h"
 #include "desktop/FullScreen.h"
+#include "desktop/ProgramInfo.h"
 
 namespace tervane {
+
+namespace {
+
+QString Caption() { return QString::fromLatin1(kProgramName); }
+
+}  // namespace
 
 void CDesktopDialogs::Attach(QWidget* window, CFullScreen* fullScreen)
 {
@@ -17,7 +24,7 @@ void CDesktopDialogs::Attach(QWidget* window, CFullScreen* fullScreen)
 
 AccessViolationAnswer CDesktopDialogs::AskAccessViolation(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Critical, Caption(), QString::fromStdString(text),
                     QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, m_window);
     box.setDefaultButton(QMessageBox::Retry);
     switch (box.exec()) {
@@ -29,7 +36,7 @@ AccessViolationAnswer CDesktopDialogs::AskAccessViolation(const std::string& tex
 
 void CDesktopDialogs::ShowError(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(text), QMessageBox::Ok, m_window);
+    QMessageBox box(QMessageBox::Critical, Caption(), QString::fromStdString(text), QMessageBox::Ok, m_window);
     box.exec();
 }
 
@@ -46,7 +53,7 @@ std::optional<std::string> CDesktopDialogs::AskSaveFile(const FileDialogRequest&
 bool CDesktopDialogs::AskYesNo(const std::string& text)
 {
     CFullScreenGuard guard(m_fullScreen);
-    QMessageBox box(QMessageBox::Warning, kCaption, QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Warning, Caption(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                     m_window);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

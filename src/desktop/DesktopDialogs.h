@@ -13,8 +13,6 @@ class CFullScreen;
 // and the Yes/No question leave full screen while they are open.
 class CDesktopDialogs : public IHostDialogs {
 public:
-    static constexpr const char* kCaption = "Tervane";
-
     // The window the dialogs belong to and its full-screen presentation; until then they
     // stand alone.
     void Attach(QWidget* window, CFullScreen* fullScreen);

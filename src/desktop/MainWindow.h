@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "desktop/Commands.h"
 
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
-class QMenu;
 class QToolBar;
 
 namespace tervane {
@@ -29,43 +33,6 @@ class CMainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The commands by their numbers.
-    enum Command : int {
-        ID_FILE_LOAD_STATE = 32799,
-        ID_FILE_SAVE_STATE = 32800,
-        ID_FILE_LOAD_TAPE = 32806,
-        ID_APP_EXIT = 57665,
-        ID_CPU_RUN = 32787,
-        ID_CPU_BK0010 = 32788,
-        ID_CPU_FOCAL = 32791,
-        ID_CPU_EXTENDED_32K = 32793,
-        ID_CPU_FDD = 32796,
-        ID_CPU_ACCELERATE = 32797,
-        ID_CPU_SLOW_DOWN = 32798,
-        ID_CPU_NORMAL_SPEED = 32802,
-        ID_OPTIONS_SOUND = 32789,
-        ID_OPTIONS_COVOX = 32828,
-        ID_OPTIONS_BK_KEYBOARD = 32795,
-        ID_OPTIONS_JOYSTICK = 32818,
-        ID_OPTIONS_SAVES_DIRECTORY = 32821,
-        ID_OPTIONS_EMULATE_TAPE_LOAD = 32804,
-        ID_OPTIONS_EMULATE_TAPE_SAVE = 32805,
-        ID_OPTIONS_PERFORMANCE = 32792,
-        ID_DEBUG_BREAK = 32771,
-        ID_DEBUG_STEP_INTO = 32772,
-        ID_DEBUG_STEP_OVER = 32773,
-        ID_DEBUG_STEP_OUT = 32774,
-        ID_DEBUG_BREAKPOINT_CONDITION = 32779,
-        ID_DEBUG_SET_ADDRESS = 32808,
-        ID_VIEW_TOOLBAR = 59392,
-        ID_VIEW_STATUS_BAR = 59393,
-        ID_VIEW_COLOR_MODE = 32784,
-        ID_VIEW_FULL_SCREEN = 32785,
-        ID_VIEW_ADAPTIVE_BW = 32786,
-        ID_VIEW_PRESERVE_MODE = 32803,
-        ID_APP_ABOUT = 57664,
-    };
-
     // Reads the configuration of the program directory; the dialogs answer the session's
     // questions. No machine exists until Start.
     CMainWindow(std::string programDirectory, IHostDialogs& dialogs);
@@ -79,7 +46,8 @@ public:
     CEmulatorSession& Session() { return *m_session; }
     CFullScreen& FullScreen() { return *m_fullScreen; }
     CScreenWidget& ScreenView() { return *m_screenView; }
-    // The command's action; null for a command the window does not have.
+    // The commands in the order of the menus, and a command's action.
+    std::vector<Command> Commands() const;
     QAction* Action(Command id) const;
     // The message pane of the status bar.
     QString StatusText() const;
@@ -101,8 +69,33 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    QAction* AddCommand(QMenu* menu, Command id, const char* text, const QList<QKeySequence>& keys = {});
+    static constexpr const char* kIdleMessage = "Ready";
+
+    // A row of the command table, which the menus, the tool bar, the command keys and
+    // UpdateCommands all read.
+    struct CommandRow {
+        Command id;
+        const char* menu;              // the title of the menu that lists it
+        bool separatorBefore = false;  // in its menu
+        const char* text = "";         // the menu text, with the key's name after a tab
+        QList<QKeySequence> keys{};
+        std::function<void()> run{};
+        std::function<bool()> enabled{};       // none: always enabled
+        std::function<bool()> checked{};       // none: no check mark
+        bool radio = false;                    // one of the machine variants, of which one is marked
+        std::function<const char*()> label{};  // none: the menu text never changes
+        QAction* action = nullptr;
+    };
+    using CommandRows = std::vector<CommandRow>;
+    // The command table, a part for each menu in the menu's order.
+    CommandRows FileCommands();
+    CommandRows CpuCommands();
+    CommandRows OptionsCommands();
+    CommandRows DebugCommands();
+    CommandRows ViewCommands();
+    CommandRows HelpCommands();
     void CreateMenus();
+    QAction* CreateAction(const CommandRow& row);
     void CreateToolBar();
     void CreateStatusBar();
     void OnSliceDone();
@@ -113,6 +106,10 @@ private:
     void LoadTape();
     void SetDebugAddress();
     void ShowAbout();
+    // The window's title names the file last opened (a path or a file name; empty names none).
+    void ShowOpenedFile(const std::string& path);
+    // The title and the commands once the files named from outside have started.
+    void ShowStartedFiles();
     void UpdateLockKeyPanes();
     // Runs the enabled command whose key was pressed, for the keys that the window system's
     // shortcut matching lets through (X11 passes Scroll Lock on as a plain key press).
@@ -125,7 +122,7 @@ private:
     std::unique_ptr<CFullScreen> m_fullScreen;
     CEmulationLoop* m_loop = nullptr;
 
-    std::map<Command, QAction*> m_actions;
+    CommandRows m_commands;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_capsLockPane = nullptr;

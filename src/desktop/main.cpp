@@ -10,6 +10,7 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopDialogs.h"
 #include "desktop/MainWindow.h"
+#include "desktop/ProgramInfo.h"
 #include "desktop/SingleInstance.h"
 
 namespace {
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     }
     // Qt takes its own options (-platform and the like) out of the arguments.
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tervane"));
+    QApplication::setApplicationName(QString::fromLatin1(tervane::kProgramName));
     QApplication::setDesktopFileName(QStringLiteral("tervane"));
 
     const tervane::CommandLine arguments = tervane::CommandLineOf(argc, argv);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -36,8 +39,6 @@
 
 namespace tervane {
 namespace {
-
-using W = CMainWindow;
 
 // Answers the file dialogs with the paths queued (cancelling once none is left) and keeps
 // what each dialog was asked.
@@ -80,7 +81,7 @@ protected:
     void Open(bool withFirmware, const test::CTempProgramDirectory::Options& options = {})
     {
         Create(withFirmware, options);
-        Trigger(W::ID_CPU_BK0010);
+        Trigger(Command::MachineBasic);
     }
     // Starts as the program does, with a sound output that takes every block at once.
     void Start() { m_window->Start(std::make_unique<CImmediateSoundSink>(50, false)); }
@@ -88,8 +89,8 @@ protected:
     CMainWindow& Window() { return *m_window; }
     CEmulatorSession& Session() { return m_window->Session(); }
     CMotherboard& Machine() { return *Session().Machine(); }
-    QAction& Action(W::Command id) { return *m_window->Action(id); }
-    void Trigger(W::Command id) { Action(id).trigger(); }
+    QAction& Action(Command id) { return *m_window->Action(id); }
+    void Trigger(Command id) { Action(id).trigger(); }
 
     void SendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
     {
@@ -98,6 +99,16 @@ protected:
     }
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { SendKey(QEvent::KeyPress, key, modifiers); }
     void Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { SendKey(QEvent::KeyRelease, key, modifiers); }
+
+    // Cancels the dialog that a command is about to open, once it shows.
+    void RejectDialogSoon()
+    {
+        QTimer::singleShot(0, m_window.get(), [this] {
+            for (QDialog* dialog : m_window->findChildren<QDialog*>()) {
+                if (dialog->isVisible()) dialog->reject();
+            }
+        });
+    }
 
     uint16_t Register(uint16_t address) { return Machine().PeekWord(address); }
     bool KeyCodeReady() { return Register(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady; }
@@ -117,15 +128,16 @@ TEST_F(MainWindowTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
     EXPECT_EQ(Session().Machine(), nullptr);
 
     // Commands on the machine have nothing to act on.
-    for (const W::Command id : {W::ID_CPU_RUN, W::ID_CPU_ACCELERATE, W::ID_CPU_SLOW_DOWN, W::ID_CPU_NORMAL_SPEED,
-                                W::ID_DEBUG_BREAK})
-        EXPECT_FALSE(Action(id).isEnabled()) << id;
-    for (const W::Command id : {W::ID_CPU_BK0010, W::ID_CPU_FOCAL, W::ID_CPU_EXTENDED_32K, W::ID_CPU_FDD})
-        EXPECT_FALSE(Action(id).isChecked()) << id;
+    for (const Command id : {Command::RunCpu, Command::Accelerate, Command::SlowDown, Command::NormalSpeed,
+                                Command::Break})
+        EXPECT_FALSE(Action(id).isEnabled()) << Action(id).text().toStdString();
+    for (const Command id :
+         {Command::MachineBasic, Command::MachineFocal, Command::MachineExtended32K, Command::MachineFloppy})
+        EXPECT_FALSE(Action(id).isChecked()) << Action(id).text().toStdString();
     // The rest is there.
-    for (const W::Command id : {W::ID_CPU_BK0010, W::ID_VIEW_FULL_SCREEN, W::ID_VIEW_COLOR_MODE, W::ID_OPTIONS_SOUND,
-                                W::ID_APP_ABOUT, W::ID_APP_EXIT})
-        EXPECT_TRUE(Action(id).isEnabled()) << id;
+    for (const Command id : {Command::MachineBasic, Command::FullScreen, Command::ColorMode, Command::Sound,
+                                Command::About, Command::Exit})
+        EXPECT_TRUE(Action(id).isEnabled()) << Action(id).text().toStdString();
 
     // A key without a machine goes nowhere, and does no harm.
     Press(Qt::Key_A);
@@ -140,7 +152,7 @@ TEST_F(MainWindowTest, StartUpBuildsTheFirstMachine)
     ASSERT_NE(Session().Machine(), nullptr);
     EXPECT_EQ(Machine().GetType(), 1);
     EXPECT_TRUE(Machine().IsRunning());
-    EXPECT_TRUE(Action(W::ID_CPU_BK0010).isChecked());
+    EXPECT_TRUE(Action(Command::MachineBasic).isChecked());
 }
 
 // Missing firmware is told once at start-up, also when a program file named from outside
@@ -163,15 +175,15 @@ TEST_F(MainWindowTest, TheMachineVariantCarriesTheRadioMark)
     Open(true);
     ASSERT_NE(Session().Machine(), nullptr);
     EXPECT_TRUE(m_host.Errors().empty());
-    EXPECT_TRUE(Action(W::ID_CPU_BK0010).isChecked());
-    EXPECT_FALSE(Action(W::ID_CPU_FOCAL).isChecked());
+    EXPECT_TRUE(Action(Command::MachineBasic).isChecked());
+    EXPECT_FALSE(Action(Command::MachineFocal).isChecked());
 
-    Trigger(W::ID_CPU_FOCAL);
+    Trigger(Command::MachineFocal);
     ASSERT_NE(Session().Machine(), nullptr);
     EXPECT_EQ(Machine().GetType(), 2);
-    EXPECT_FALSE(Action(W::ID_CPU_BK0010).isChecked());
-    EXPECT_TRUE(Action(W::ID_CPU_FOCAL).isChecked());
-    EXPECT_TRUE(Action(W::ID_CPU_RUN).isEnabled());
+    EXPECT_FALSE(Action(Command::MachineBasic).isChecked());
+    EXPECT_TRUE(Action(Command::MachineFocal).isChecked());
+    EXPECT_TRUE(Action(Command::RunCpu).isEnabled());
 }
 
 TEST_F(MainWindowTest, BreakAndContinueShareOneCommand)
@@ -179,15 +191,15 @@ TEST_F(MainWindowTest, BreakAndContinueShareOneCommand)
     TERVANE_REQUIRE_ROMS();
     Open(true);
     ASSERT_TRUE(Machine().IsRunning());
-    EXPECT_EQ(Action(W::ID_DEBUG_BREAK).text(), "Break\tF5");
+    EXPECT_EQ(Action(Command::Break).text(), "Break\tF5");
 
-    Trigger(W::ID_DEBUG_BREAK);
+    Trigger(Command::Break);
     EXPECT_FALSE(Machine().IsRunning());
-    EXPECT_EQ(Action(W::ID_DEBUG_BREAK).text(), "Continue\tF5");
+    EXPECT_EQ(Action(Command::Break).text(), "Continue\tF5");
 
-    Trigger(W::ID_DEBUG_BREAK);
+    Trigger(Command::Break);
     EXPECT_TRUE(Machine().IsRunning());
-    EXPECT_EQ(Action(W::ID_DEBUG_BREAK).text(), "Break\tF5");
+    EXPECT_EQ(Action(Command::Break).text(), "Break\tF5");
 }
 
 TEST_F(MainWindowTest, PauseAfterStartBuildsTheMachineStopped)
@@ -195,7 +207,7 @@ TEST_F(MainWindowTest, PauseAfterStartBuildsTheMachineStopped)
     TERVANE_REQUIRE_ROMS();
     Open(true, {{"Pause CPU after emulator start", "yes"}});
     EXPECT_FALSE(Machine().IsRunning());
-    EXPECT_EQ(Action(W::ID_DEBUG_BREAK).text(), "Continue\tF5");
+    EXPECT_EQ(Action(Command::Break).text(), "Continue\tF5");
 }
 
 TEST_F(MainWindowTest, SpeedCommandsStopAtTheSpeedLimits)
@@ -204,27 +216,27 @@ TEST_F(MainWindowTest, SpeedCommandsStopAtTheSpeedLimits)
     Open(true);
     Machine().SetSpeedFactor(CMotherboard::kMaxSpeed - 2);
     Window().UpdateCommands();
-    ASSERT_TRUE(Action(W::ID_CPU_ACCELERATE).isEnabled());
-    Trigger(W::ID_CPU_ACCELERATE);
+    ASSERT_TRUE(Action(Command::Accelerate).isEnabled());
+    Trigger(Command::Accelerate);
     EXPECT_EQ(Machine().GetSpeedFactor(), CMotherboard::kMaxSpeed);
-    EXPECT_FALSE(Action(W::ID_CPU_ACCELERATE).isEnabled());
-    EXPECT_TRUE(Action(W::ID_CPU_SLOW_DOWN).isEnabled());
+    EXPECT_FALSE(Action(Command::Accelerate).isEnabled());
+    EXPECT_TRUE(Action(Command::SlowDown).isEnabled());
 
     Machine().SetSpeedFactor(4);
-    Trigger(W::ID_CPU_SLOW_DOWN);
+    Trigger(Command::SlowDown);
     EXPECT_EQ(Machine().GetSpeedFactor(), 2);
-    EXPECT_FALSE(Action(W::ID_CPU_SLOW_DOWN).isEnabled());
-    EXPECT_TRUE(Action(W::ID_CPU_ACCELERATE).isEnabled());
+    EXPECT_FALSE(Action(Command::SlowDown).isEnabled());
+    EXPECT_TRUE(Action(Command::Accelerate).isEnabled());
 
-    Trigger(W::ID_CPU_NORMAL_SPEED);
+    Trigger(Command::NormalSpeed);
     EXPECT_EQ(Machine().GetSpeedFactor(), CMotherboard::kNormalSpeed);
-    EXPECT_TRUE(Action(W::ID_CPU_SLOW_DOWN).isEnabled());
+    EXPECT_TRUE(Action(Command::SlowDown).isEnabled());
 }
 
 // Each toggle inverts its flag and shows the new value as its check mark.
 struct ToggleCase {
     const char* name;
-    W::Command id;
+    Command id;
     std::function<bool(CEmulatorSession&)> flag;
 };
 
@@ -249,42 +261,42 @@ TEST_P(MainWindowToggleTest, InvertsItsFlagAndShowsIt)
 INSTANTIATE_TEST_SUITE_P(
     Commands, MainWindowToggleTest,
     ::testing::Values(
-        ToggleCase{"Sound", W::ID_OPTIONS_SOUND, [](CEmulatorSession& s) { return s.Speaker().IsEnabled(); }},
-        ToggleCase{"Covox", W::ID_OPTIONS_COVOX, [](CEmulatorSession& s) { return s.Covox().IsEnabled(); }},
-        ToggleCase{"BkKeyboard", W::ID_OPTIONS_BK_KEYBOARD,
+        ToggleCase{"Sound", Command::Sound, [](CEmulatorSession& s) { return s.Speaker().IsEnabled(); }},
+        ToggleCase{"Covox", Command::Covox, [](CEmulatorSession& s) { return s.Covox().IsEnabled(); }},
+        ToggleCase{"BkKeyboard", Command::BkKeyboard,
                    [](CEmulatorSession& s) { return s.Keyboard().EmulatesBkKeyboard(); }},
-        ToggleCase{"Joystick", W::ID_OPTIONS_JOYSTICK,
+        ToggleCase{"Joystick", Command::Joystick,
                    [](CEmulatorSession& s) { return s.Keyboard().IsJoystickEnabled(); }},
-        ToggleCase{"SavesDirectory", W::ID_OPTIONS_SAVES_DIRECTORY,
+        ToggleCase{"SavesDirectory", Command::SavesDirectory,
                    [](CEmulatorSession& s) { return s.GetSettings().useSavesDirectoryAsDefault; }},
-        ToggleCase{"TapeLoad", W::ID_OPTIONS_EMULATE_TAPE_LOAD,
+        ToggleCase{"TapeLoad", Command::EmulateTapeLoad,
                    [](CEmulatorSession& s) { return s.GetSettings().emulateTapeLoad; }},
-        ToggleCase{"TapeSave", W::ID_OPTIONS_EMULATE_TAPE_SAVE,
+        ToggleCase{"TapeSave", Command::EmulateTapeSave,
                    [](CEmulatorSession& s) { return s.GetSettings().emulateTapeSave; }},
-        ToggleCase{"Performance", W::ID_OPTIONS_PERFORMANCE,
+        ToggleCase{"Performance", Command::ShowPerformance,
                    [](CEmulatorSession& s) { return s.GetSettings().showPerformance; }},
-        ToggleCase{"ColorMode", W::ID_VIEW_COLOR_MODE, [](CEmulatorSession& s) { return s.Screen().IsColorMode(); }},
-        ToggleCase{"AdaptiveBW", W::ID_VIEW_ADAPTIVE_BW, [](CEmulatorSession& s) { return s.Screen().IsAdaptiveBW(); }}),
+        ToggleCase{"ColorMode", Command::ColorMode, [](CEmulatorSession& s) { return s.Screen().IsColorMode(); }},
+        ToggleCase{"AdaptiveBW", Command::AdaptiveBW, [](CEmulatorSession& s) { return s.Screen().IsAdaptiveBW(); }}),
     [](const ::testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, SavesDirectoryIsGreyedWhileTapeSavingIsNotEmulated)
 {
     Open(false, {{"Emulate load tape operations", "yes"}, {"Emulate save tape operations", "no"}});
-    EXPECT_FALSE(Action(W::ID_OPTIONS_SAVES_DIRECTORY).isEnabled());
-    Trigger(W::ID_OPTIONS_EMULATE_TAPE_SAVE);
-    EXPECT_TRUE(Action(W::ID_OPTIONS_SAVES_DIRECTORY).isEnabled());
+    EXPECT_FALSE(Action(Command::SavesDirectory).isEnabled());
+    Trigger(Command::EmulateTapeSave);
+    EXPECT_TRUE(Action(Command::SavesDirectory).isEnabled());
 }
 
 TEST_F(MainWindowTest, PreserveModeIsGreyedUnlessEnabledButShowsItsFlag)
 {
     Open(false, {{"SCDM", "yes"}});
-    EXPECT_FALSE(Action(W::ID_VIEW_PRESERVE_MODE).isEnabled());
-    EXPECT_TRUE(Action(W::ID_VIEW_PRESERVE_MODE).isChecked());
+    EXPECT_FALSE(Action(Command::PreserveMode).isEnabled());
+    EXPECT_TRUE(Action(Command::PreserveMode).isChecked());
 
     Open(false, {{"Enable SCDM command in menu", "yes"}});
-    EXPECT_TRUE(Action(W::ID_VIEW_PRESERVE_MODE).isEnabled());
-    EXPECT_FALSE(Action(W::ID_VIEW_PRESERVE_MODE).isChecked());
-    Trigger(W::ID_VIEW_PRESERVE_MODE);
+    EXPECT_TRUE(Action(Command::PreserveMode).isEnabled());
+    EXPECT_FALSE(Action(Command::PreserveMode).isChecked());
+    Trigger(Command::PreserveMode);
     EXPECT_TRUE(Session().Screen().IsPreserveMode());
 }
 
@@ -292,20 +304,20 @@ TEST_F(MainWindowTest, TurningThePerformanceLineOffShowsTheIdleMessage)
 {
     Open(false);
     ASSERT_TRUE(Session().GetSettings().showPerformance);
-    Trigger(W::ID_OPTIONS_PERFORMANCE);
+    Trigger(Command::ShowPerformance);
     EXPECT_EQ(Window().StatusText(), "Ready");
 }
 
 TEST_F(MainWindowTest, ToolBarAndStatusBarFollowTheirCommands)
 {
     Open(false);
-    ASSERT_TRUE(Action(W::ID_VIEW_STATUS_BAR).isChecked());
-    Trigger(W::ID_VIEW_STATUS_BAR);
+    ASSERT_TRUE(Action(Command::StatusBar).isChecked());
+    Trigger(Command::StatusBar);
     EXPECT_TRUE(Window().statusBar()->isHidden());
-    EXPECT_FALSE(Action(W::ID_VIEW_STATUS_BAR).isChecked());
-    ASSERT_TRUE(Action(W::ID_VIEW_TOOLBAR).isChecked());
-    Trigger(W::ID_VIEW_TOOLBAR);
-    EXPECT_FALSE(Action(W::ID_VIEW_TOOLBAR).isChecked());
+    EXPECT_FALSE(Action(Command::StatusBar).isChecked());
+    ASSERT_TRUE(Action(Command::ToolBar).isChecked());
+    Trigger(Command::ToolBar);
+    EXPECT_FALSE(Action(Command::ToolBar).isChecked());
 }
 
 TEST_F(MainWindowTest, AKeyReachesTheMachineUntilReleased)
@@ -402,13 +414,38 @@ TEST_F(MainWindowTest, CommandKeysThatArriveAsKeyPressesRunTheirCommands)
     const bool color = Session().Screen().IsColorMode();
     Press(Qt::Key_ScrollLock);
     EXPECT_EQ(Session().Screen().IsColorMode(), !color);
-    EXPECT_EQ(Action(W::ID_VIEW_COLOR_MODE).isChecked(), !color);
+    EXPECT_EQ(Action(Command::ColorMode).isChecked(), !color);
     Press(Qt::Key_ScrollLock, Qt::ControlModifier);
     EXPECT_TRUE(Session().Screen().IsAdaptiveBW());
     // A greyed command's key does nothing, and still never reaches the machine.
     Press(Qt::Key_F11);
     EXPECT_TRUE(Machine().IsRunning());
     EXPECT_FALSE(KeyCodeReady());
+}
+
+// Every key of the command table runs its command through the window's key handling, and
+// no key belongs to two commands.
+TEST_F(MainWindowTest, EveryCommandKeyRunsItsOwnCommand)
+{
+    TERVANE_REQUIRE_ROMS();
+    Open(true);
+    QList<QKeySequence> seen;
+    for (const Command id : Window().Commands()) {
+        QAction& action = Action(id);
+        for (const QKeySequence& key : action.shortcuts()) {
+            SCOPED_TRACE(action.text().toStdString() + " / " + key.toString().toStdString());
+            EXPECT_FALSE(seen.contains(key)) << "the key belongs to another command too";
+            seen << key;
+            action.setEnabled(true);  // whether the command may run is the enable rule's
+            int runs = 0;
+            const QMetaObject::Connection counter = QObject::connect(&action, &QAction::triggered, [&runs] { ++runs; });
+            RejectDialogSoon();
+            Press(key[0].key(), key[0].keyboardModifiers());
+            QObject::disconnect(counter);
+            EXPECT_EQ(runs, 1);
+        }
+    }
+    EXPECT_FALSE(seen.isEmpty());
 }
 
 TEST_F(MainWindowTest, FullScreenComposesAtItsScaleAndReturnsToThePicture)
@@ -418,7 +455,7 @@ TEST_F(MainWindowTest, FullScreenComposesAtItsScaleAndReturnsToThePicture)
     for (int i = 0; i < 100; ++i) Session().RunSlice(false);  // the monitor draws its screen
     const RgbPicture before = Session().Screen().TakeSnapshot();
 
-    Trigger(W::ID_VIEW_FULL_SCREEN);
+    Trigger(Command::FullScreen);
     EXPECT_TRUE(Window().FullScreen().IsActive());
     EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 2);
     EXPECT_EQ(Session().Screen().GetVerticalFactor(), 3);
@@ -426,7 +463,7 @@ TEST_F(MainWindowTest, FullScreenComposesAtItsScaleAndReturnsToThePicture)
     EXPECT_TRUE(Window().statusBar()->isHidden());
     EXPECT_TRUE(Window().ScreenView().IsLetterboxed());
 
-    Trigger(W::ID_VIEW_FULL_SCREEN);
+    Trigger(Command::FullScreen);
     EXPECT_FALSE(Window().FullScreen().IsActive());
     EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 1);
     EXPECT_EQ(Session().Screen().GetVerticalFactor(), 2);
@@ -439,9 +476,9 @@ TEST_F(MainWindowTest, FullScreenComposesAtItsScaleAndReturnsToThePicture)
 TEST_F(MainWindowTest, FullScreenKeepsBarsTheUserHid)
 {
     Open(false);
-    Trigger(W::ID_VIEW_STATUS_BAR);
-    Trigger(W::ID_VIEW_FULL_SCREEN);
-    Trigger(W::ID_VIEW_FULL_SCREEN);
+    Trigger(Command::StatusBar);
+    Trigger(Command::FullScreen);
+    Trigger(Command::FullScreen);
     EXPECT_TRUE(Window().statusBar()->isHidden());
     EXPECT_FALSE(Window().menuBar()->isHidden());
 }
@@ -469,7 +506,7 @@ TEST_F(MainWindowTest, TheGuardLeavesFullScreenForItsLifetime)
 // The commands' menu texts (the key's name after a tab) and their keys.
 struct CommandCase {
     const char* name;
-    W::Command id;
+    Command id;
     const char* text;
     QList<QKeySequence> keys;
 };
@@ -488,17 +525,18 @@ TEST_P(MainWindowCommandTest, HasItsMenuTextAndKeys)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, MainWindowCommandTest,
-    ::testing::Values(CommandCase{"LoadState", W::ID_FILE_LOAD_STATE, "&Load State...", {}},
-                      CommandCase{"SaveState", W::ID_FILE_SAVE_STATE, "&Save State...", {}},
-                      CommandCase{"LoadTape", W::ID_FILE_LOAD_TAPE, "Load &Tape...", {}},
-                      CommandCase{"StepInto", W::ID_DEBUG_STEP_INTO, "Step &Into\tF11", {QKeySequence(Qt::Key_F11)}},
-                      CommandCase{"StepOver", W::ID_DEBUG_STEP_OVER, "Step &Over\tF10", {QKeySequence(Qt::Key_F10)}},
-                      CommandCase{"StepOut", W::ID_DEBUG_STEP_OUT, "Step O&ut\tShift+F11",
+    ::testing::Values(CommandCase{"LoadState", Command::LoadState, "&Load State...", {}},
+                      CommandCase{"SaveState", Command::SaveState, "&Save State...", {}},
+                      CommandCase{"LoadTape", Command::LoadTape, "Load &Tape...", {}},
+                      CommandCase{"StepInto", Command::StepInto, "Step &Into\tF11", {QKeySequence(Qt::Key_F11)}},
+                      CommandCase{"StepOver", Command::StepOver, "Step &Over\tF10", {QKeySequence(Qt::Key_F10)}},
+                      CommandCase{"StepOut", Command::StepOut, "Step O&ut\tShift+F11",
                                   {QKeySequence(Qt::SHIFT | Qt::Key_F11)}},
                       // The menu names Ctrl+F9, but no key gives the command.
-                      CommandCase{"BreakpointCondition", W::ID_DEBUG_BREAKPOINT_CONDITION,
+                      CommandCase{"BreakpointCondition", Command::BreakpointCondition,
                                   "Breakpoint C&ondition...\tCtrl+F9", {}},
-                      CommandCase{"SetAddress", W::ID_DEBUG_SET_ADDRESS, "Set &Address...\tF8", {QKeySequence(Qt::Key_F8)}}),
+                      CommandCase{"SetAddress", Command::SetDebugAddress, "Set &Address...\tF8",
+                                  {QKeySequence(Qt::Key_F8)}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
@@ -511,18 +549,56 @@ TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
                                  "Full Screen Mode", " Switch Color Mode", "|", "About"}));
 }
 
+// The menus in their order, each with its items' texts and "|" for a separator.
+TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
+{
+    Open(false);
+    QList<QStringList> menus;
+    for (const QAction* menu : Window().menuBar()->actions()) {
+        QStringList items = {menu->text()};
+        for (const QAction* item : menu->menu()->actions())
+            items << (item->isSeparator() ? QStringLiteral("|") : item->text());
+        menus << items;
+    }
+    const QList<QStringList> expected = {
+        {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "E&xit\tAlt+F4"},
+        {"&CPU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
+         "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed"},
+        {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "|", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
+         "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
+         "Show &Performance on Status Bar"},
+        {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11", "|",
+         "Breakpoint C&ondition...\tCtrl+F9", "Set &Address...\tF8"},
+        {"&View", "&Toolbar", "&Status Bar", "|", "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
+         "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)"},
+        {"&Help", "&About Tervane..."},
+    };
+    EXPECT_EQ(menus, expected);
+
+    // The machine variants, and they alone, share one radio group.
+    const QActionGroup* variants = Action(Command::MachineBasic).actionGroup();
+    ASSERT_NE(variants, nullptr);
+    QList<QAction*> grouped;
+    for (const Command id : Window().Commands()) {
+        if (Action(id).actionGroup()) grouped << &Action(id);
+    }
+    EXPECT_EQ(grouped, variants->actions());
+    EXPECT_EQ(grouped, QList<QAction*>({&Action(Command::MachineBasic), &Action(Command::MachineFocal),
+                                        &Action(Command::MachineExtended32K), &Action(Command::MachineFloppy)}));
+}
+
 TEST_F(MainWindowTest, LoadTapeIsGreyedWhileTapeLoadingIsEmulated)
 {
     Open(false, {{"Emulate load tape operations", "yes"}});
-    EXPECT_FALSE(Action(W::ID_FILE_LOAD_TAPE).isEnabled());
-    Trigger(W::ID_OPTIONS_EMULATE_TAPE_LOAD);
-    EXPECT_TRUE(Action(W::ID_FILE_LOAD_TAPE).isEnabled());
+    EXPECT_FALSE(Action(Command::LoadTape).isEnabled());
+    Trigger(Command::EmulateTapeLoad);
+    EXPECT_TRUE(Action(Command::LoadTape).isEnabled());
 }
 
 TEST_F(MainWindowTest, LoadTapePlaysTheChosenFileFromTheTapesDirectory)
 {
     Open(false);
-    Trigger(W::ID_FILE_LOAD_TAPE);  // cancelled
+    Trigger(Command::LoadTape);  // cancelled
     EXPECT_FALSE(Session().Tape().IsPlaying());
     ASSERT_EQ(m_host.Requests().size(), 1u);
     const CFileDialogHost::Request& request = m_host.Requests()[0];
@@ -537,7 +613,7 @@ TEST_F(MainWindowTest, LoadTapePlaysTheChosenFileFromTheTapesDirectory)
     const std::vector<uint8_t> samples(1000, 0x80);
     ASSERT_TRUE(WriteWaveFile(wave, samples));
     m_host.QueueFile(wave);
-    Trigger(W::ID_FILE_LOAD_TAPE);
+    Trigger(Command::LoadTape);
     EXPECT_EQ(Session().Tape().GetWaveLength(), samples.size());
     EXPECT_TRUE(Session().Tape().IsPlaying());
     EXPECT_EQ(Session().GetSettings().tapesDirectory, tapes);
@@ -552,13 +628,13 @@ TEST_F(MainWindowTest, SaveStateThenLoadStateBringsTheMachineBack)
     Machine().PokeWord(kAddress, 012345);
     const std::string memoryDirectory = Session().GetSettings().memoryDirectory;
 
-    Trigger(W::ID_FILE_SAVE_STATE);  // cancelled: nothing changes
+    Trigger(Command::SaveState);  // cancelled: nothing changes
     EXPECT_EQ(Session().GetSettings().memoryDirectory, memoryDirectory);
 
     const std::string folder = m_directory->Path() + "states/";
     std::filesystem::create_directory(folder);
     m_host.QueueFile(folder + "snap.msf");
-    Trigger(W::ID_FILE_SAVE_STATE);
+    Trigger(Command::SaveState);
     ASSERT_EQ(m_host.Requests().size(), 2u);
     const CFileDialogHost::Request save = m_host.Requests()[1];
     EXPECT_TRUE(save.save);
@@ -569,11 +645,11 @@ TEST_F(MainWindowTest, SaveStateThenLoadStateBringsTheMachineBack)
     // The state's folder is where the next state dialog starts.
     EXPECT_EQ(Session().GetSettings().memoryDirectory, folder);
 
-    Trigger(W::ID_CPU_FOCAL);
+    Trigger(Command::MachineFocal);
     ASSERT_NE(Session().Machine(), nullptr);
     ASSERT_NE(Machine().PeekWord(kAddress), 012345);
     m_host.QueueFile(folder + "snap.msf");
-    Trigger(W::ID_FILE_LOAD_STATE);
+    Trigger(Command::LoadState);
     ASSERT_EQ(m_host.Requests().size(), 3u);
     const CFileDialogHost::Request load = m_host.Requests()[2];
     EXPECT_FALSE(load.save);
@@ -582,21 +658,22 @@ TEST_F(MainWindowTest, SaveStateThenLoadStateBringsTheMachineBack)
     ASSERT_NE(Session().Machine(), nullptr);
     EXPECT_EQ(Machine().GetType(), 1);
     EXPECT_EQ(Machine().PeekWord(kAddress), 012345);
-    EXPECT_TRUE(Action(W::ID_CPU_BK0010).isChecked());
+    EXPECT_TRUE(Action(Command::MachineBasic).isChecked());
+    EXPECT_EQ(Window().windowTitle(), "snap.msf - Tervane");
 }
 
 TEST_F(MainWindowTest, SteppingCommandsWorkOnlyOnAStoppedMachine)
 {
     TERVANE_REQUIRE_ROMS();
     Open(true);
-    const std::vector<W::Command> steps = {W::ID_DEBUG_STEP_INTO, W::ID_DEBUG_STEP_OVER, W::ID_DEBUG_STEP_OUT};
-    for (const W::Command id : steps) EXPECT_FALSE(Action(id).isEnabled()) << id;
-    EXPECT_FALSE(Action(W::ID_DEBUG_BREAKPOINT_CONDITION).isEnabled());
-    EXPECT_TRUE(Action(W::ID_DEBUG_SET_ADDRESS).isEnabled());
+    const std::vector<Command> steps = {Command::StepInto, Command::StepOver, Command::StepOut};
+    for (const Command id : steps) EXPECT_FALSE(Action(id).isEnabled()) << Action(id).text().toStdString();
+    EXPECT_FALSE(Action(Command::BreakpointCondition).isEnabled());
+    EXPECT_TRUE(Action(Command::SetDebugAddress).isEnabled());
 
-    Trigger(W::ID_DEBUG_BREAK);
-    for (const W::Command id : steps) EXPECT_TRUE(Action(id).isEnabled()) << id;
-    EXPECT_FALSE(Action(W::ID_DEBUG_BREAKPOINT_CONDITION).isEnabled());
+    Trigger(Command::Break);
+    for (const Command id : steps) EXPECT_TRUE(Action(id).isEnabled()) << Action(id).text().toStdString();
+    EXPECT_FALSE(Action(Command::BreakpointCondition).isEnabled());
 
     // JSR PC,@#10100; NOP at 10000, and the subroutine NOP; RTS PC at 10100.
     for (const auto& [address, word] : std::vector<std::pair<uint16_t, uint16_t>>{
@@ -605,7 +682,7 @@ TEST_F(MainWindowTest, SteppingCommandsWorkOnlyOnAStoppedMachine)
     CCpu& cpu = Machine().Cpu();
     cpu.SetReg(6, 01000);
     cpu.SetReg(7, 010000);
-    const auto step = [&](W::Command id) {
+    const auto step = [&](Command id) {
         Trigger(id);
         EXPECT_FALSE(Action(id).isEnabled()) << "while the step runs";
         Session().RunSlice(false);
@@ -614,10 +691,10 @@ TEST_F(MainWindowTest, SteppingCommandsWorkOnlyOnAStoppedMachine)
         EXPECT_TRUE(Action(id).isEnabled());
         return cpu.GetReg(7);
     };
-    EXPECT_EQ(step(W::ID_DEBUG_STEP_INTO), 010100);
-    EXPECT_EQ(step(W::ID_DEBUG_STEP_OUT), 010004);
+    EXPECT_EQ(step(Command::StepInto), 010100);
+    EXPECT_EQ(step(Command::StepOut), 010004);
     cpu.SetReg(7, 010000);
-    EXPECT_EQ(step(W::ID_DEBUG_STEP_OVER), 010004);
+    EXPECT_EQ(step(Command::StepOver), 010004);
 }
 
 // Answers the Set debug address dialog once it is shown: keeps the fields' texts as shown,
@@ -652,14 +729,14 @@ TEST_F(MainWindowTest, SetDebugAddressShowsAndSetsBothAddressesInOctal)
     Open(false);
     const CDebugger& debugger = Session().Debugger();
     const CDebugAddressAnswer answer(Window(), "1000", "2000", true);
-    Trigger(W::ID_DEBUG_SET_ADDRESS);
+    Trigger(Command::SetDebugAddress);
     EXPECT_EQ(answer.title, "Set debug address");
     EXPECT_EQ(answer.shown, QStringList({"&Debug address:=100000", "D&ump address:=1000"}));
     EXPECT_EQ(debugger.GetTopAddress(), 01000);
     EXPECT_EQ(debugger.GetDumpAddress(), 02000);
 
     const CDebugAddressAnswer cancel(Window(), "7", "7", false);
-    Trigger(W::ID_DEBUG_SET_ADDRESS);
+    Trigger(Command::SetDebugAddress);
     EXPECT_EQ(cancel.shown, QStringList({"&Debug address:=1000", "D&ump address:=2000"}));
     EXPECT_EQ(debugger.GetTopAddress(), 01000);
     EXPECT_EQ(debugger.GetDumpAddress(), 02000);
@@ -700,8 +777,8 @@ TEST_F(MainWindowTest, ADroppedProgramFileIsLoadedByTheEmulatedTapeLoad)
     EXPECT_EQ(Session().Pending().program, "GAME.BIN");
     EXPECT_EQ(Session().GetSettings().programsDirectory, games);
     EXPECT_TRUE(Session().GetSettings().emulateTapeLoad);
-    EXPECT_TRUE(Action(W::ID_OPTIONS_EMULATE_TAPE_LOAD).isChecked());
-    EXPECT_FALSE(Action(W::ID_FILE_LOAD_TAPE).isEnabled());
+    EXPECT_TRUE(Action(Command::EmulateTapeLoad).isChecked());
+    EXPECT_FALSE(Action(Command::LoadTape).isEnabled());
     EXPECT_TRUE(Session().Script().IsRunning());
     ASSERT_NE(Session().Machine(), nullptr);
 
@@ -718,6 +795,37 @@ TEST_F(MainWindowTest, ADropWithoutLocalFilesIsRefused)
     EXPECT_FALSE(Drop(Window(), {QUrl("https://example.org/GAME.BIN")}));
     EXPECT_FALSE(Drop(Window(), {}));
     EXPECT_EQ(Session().Pending(), PendingNames{});
+}
+
+// The title names the file last opened, by a dialog or a drop; a cancelled dialog and a
+// file of no kind leave it as it was.
+TEST_F(MainWindowTest, TheTitleNamesTheFileLastOpened)
+{
+    Open(false);
+    EXPECT_EQ(Window().windowTitle(), "Tervane");
+    Trigger(Command::LoadTape);  // cancelled
+    EXPECT_EQ(Window().windowTitle(), "Tervane");
+
+    const std::vector<uint8_t> samples(1000, 0x80);
+    const std::string song = m_directory->Path() + "song.wav";
+    const std::string dropped = m_directory->Path() + "dropped.wav";
+    ASSERT_TRUE(WriteWaveFile(song, samples));
+    ASSERT_TRUE(WriteWaveFile(dropped, samples));
+    m_host.QueueFile(song);
+    Trigger(Command::LoadTape);
+    EXPECT_EQ(Window().windowTitle(), "song.wav - Tervane");
+
+    ASSERT_TRUE(Drop(Window(), {FileUrl(dropped)}));
+    EXPECT_EQ(Window().windowTitle(), "dropped.wav - Tervane");
+    ASSERT_TRUE(Drop(Window(), {FileUrl(m_directory->Path() + "tervane.ini")}));
+    EXPECT_EQ(Window().windowTitle(), "dropped.wav - Tervane");
+
+    // A state that is refused is not the machine's.
+    const std::string bogus = m_directory->Path() + "bogus.msf";
+    std::ofstream(bogus) << "not a state";
+    m_host.QueueFile(bogus);
+    Trigger(Command::LoadState);
+    EXPECT_EQ(Window().windowTitle(), "dropped.wav - Tervane");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+namespace tervane {
+
+// The main window's commands, in the order of its menus.
+enum class Command {
+    // File
+    LoadState,
+    SaveState,
+    LoadTape,
+    Exit,
+    // CPU
+    RunCpu,
+    MachineBasic,
+    MachineFocal,
+    MachineExtended32K,
+    MachineFloppy,
+    Accelerate,
+    SlowDown,
+    NormalSpeed,
+    // Options
+    Sound,
+    Covox,
+    BkKeyboard,
+    Joystick,
+    SavesDirectory,
+    EmulateTapeLoad,
+    EmulateTapeSave,
+    ShowPerformance,
+    // Debug
+    Break,
+    StepInto,
+    StepOver,
+    StepOut,
+    BreakpointCondition,
+    SetDebugAddress,
+    // View
+    ToolBar,
+    StatusBar,
+    ColorMode,
+    FullScreen,
+    AdaptiveBW,
+    PreserveMode,
+    // Help
+    About,
+};
+
+}  // namespace tervane

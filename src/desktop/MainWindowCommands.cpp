@@ -1,0 +1,371 @@
+// The main window's command table and what reads it: the menus, the tool bar, the command
+// keys and the commands' enabled, checked and text states.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+#include <optional>
+
+#include "session/EmulatorSession.h"
+#include "desktop/FullScreen.h"
+#include "desktop/MainWindow.h"
+#include "desktop/ProgramIcons.h"
+#include "machine/MachineType.h"
+
+namespace tervane {
+
+namespace {
+
+// The tool bar's buttons in their order; a button without a command is a separator.
+struct ToolButton {
+    std::optional<Command> id;
+    QIcon (*icon)() = nullptr;
+    const char* tip = "";
+};
+const ToolButton kToolBar[] = {
+    {Command::LoadState, LoadStateIcon, "Load Emulator State"},
+    {Command::SaveState, SaveStateIcon, "Save Emulator State"},
+    {Command::LoadTape, LoadTapeIcon, "Load BK Tape"},
+    {},
+    {Command::RunCpu, ResetCpuIcon, "Reset CPU"},
+    {},
+    {Command::FullScreen, FullScreenIcon, "Full Screen Mode"},
+    {Command::ColorMode, ColorModeIcon, " Switch Color Mode"},
+    {},
+    {Command::About, AboutIcon, "About"},
+};
+
+std::function<void()> Flip(bool& flag)
+{
+    return [&flag] { flag = !flag; };
+}
+
+std::function<bool()> IsSet(const bool& flag)
+{
+    return [&flag] { return flag; };
+}
+
+std::function<bool()> HasMachine(const CEmulatorSession& session)
+{
+    return [&session] { return session.MachineType() != 0; };
+}
+
+}  // namespace
+
+CMainWindow::CommandRows CMainWindow::FileCommands()
+{
+    const char* menu = "&File";
+    const Settings& settings = m_session->GetSettings();
+    return {
+        {.id = Command::LoadState, .menu = menu, .text = "&Load State...", .run = [this] { LoadState(); }},
+        {.id = Command::SaveState, .menu = menu, .text = "&Save State...", .run = [this] { SaveState(); }},
+        {.id = Command::LoadTape,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "Load &Tape...",
+         .run = [this] { LoadTape(); },
+         .enabled = [&settings] { return !settings.emulateTapeLoad; }},
+        {.id = Command::Exit,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "E&xit\tAlt+F4",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_F4)},
+         .run = [this] { close(); }},
+    };
+}
+
+CMainWindow::CommandRows CMainWindow::CpuCommands()
+{
+    const char* menu = "&CPU";
+    CEmulatorSession& session = *m_session;
+    // The radio marks: one variant or, without a machine, none.
+    const auto variant = [&session, menu](Command id, int type, const char* text, bool separatorBefore) {
+        return CommandRow{.id = id,
+                          .menu = menu,
+                          .separatorBefore = separatorBefore,
+                          .text = text,
+                          .run = [&session, type] { session.BuildMachine(type); },
+                          .checked = [&session, type] { return session.MachineType() == type; },
+                          .radio = true};
+    };
+    return {
+        {.id = Command::RunCpu,
+         .menu = menu,
+         .text = "&Run CPU\tF7",
+         .keys = {QKeySequence(Qt::Key_F7)},
+         .run = [&session] { session.RunCpu(); },
+         .enabled = HasMachine(session)},
+        variant(Command::MachineBasic, kMachineBasic, "Run BK0010(01)", true),
+        variant(Command::MachineFocal, kMachineFocal, "Run BK0010(01) with Focal", false),
+        variant(Command::MachineExtended32K, kMachineExtended32, "Run BK0010(01) extended 32K", false),
+        variant(Command::MachineFloppy, kMachineFloppy, "Run BK0010(01) with FDD + extended 16K", false),
+        {.id = Command::Accelerate,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "&Accelerate\t+",
+         .keys = {QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
+         .run = [&session] { session.Accelerate(); },
+         .enabled = [&session] { return session.CanAccelerate(); }},
+        {.id = Command::SlowDown,
+         .menu = menu,
+         .text = "&Slow Down\t-",
+         .keys = {QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
+         .run = [&session] { session.SlowDown(); },
+         .enabled = [&session] { return session.CanSlowDown(); }},
+        {.id = Command::NormalSpeed,
+         .menu = menu,
+         .text = "&Normal Speed",
+         .run = [&session] { session.ResetSpeed(); },
+         .enabled = HasMachine(session)},
+    };
+}
+
+CMainWindow::CommandRows CMainWindow::OptionsCommands()
+{
+    const char* menu = "&Options";
+    CSpeaker& speaker = m_session->Speaker();
+    CCovox& covox = m_session->Covox();
+    CKeyboard& keyboard = m_session->Keyboard();
+    Settings& settings = m_session->GetSettings();
+    return {
+        {.id = Command::Sound,
+         .menu = menu,
+         .text = "Enable &Sound\tAlt+S",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_S)},
+         .run = [&speaker] { speaker.SetEnabled(!speaker.IsEnabled()); },
+         .checked = [&speaker] { return speaker.IsEnabled(); }},
+        {.id = Command::Covox,
+         .menu = menu,
+         .text = "Enable &Covox",
+         .run = [&covox] { covox.SetEnabled(!covox.IsEnabled()); },
+         .checked = [&covox] { return covox.IsEnabled(); }},
+        {.id = Command::BkKeyboard,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "Emulate BK &Keyboard",
+         .run = [&keyboard] { keyboard.SetEmulateBkKeyboard(!keyboard.EmulatesBkKeyboard()); },
+         .checked = [&keyboard] { return keyboard.EmulatesBkKeyboard(); }},
+        {.id = Command::Joystick,
+         .menu = menu,
+         .text = "Enable Jo&ystick",
+         .run = [&keyboard] { keyboard.SetJoystickEnabled(!keyboard.IsJoystickEnabled()); },
+         .checked = [&keyboard] { return keyboard.IsJoystickEnabled(); }},
+        {.id = Command::SavesDirectory,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "Use Saves &directory as default (BASIC or Focal)",
+         .run = Flip(settings.useSavesDirectoryAsDefault),
+         .enabled = IsSet(settings.emulateTapeSave),
+         .checked = IsSet(settings.useSavesDirectoryAsDefault)},
+        {.id = Command::EmulateTapeLoad,
+         .menu = menu,
+         .text = "Emulate Tape L&oading",
+         .run = Flip(settings.emulateTapeLoad),
+         .checked = IsSet(settings.emulateTapeLoad)},
+        {.id = Command::EmulateTapeSave,
+         .menu = menu,
+         .text = "Emulate Tape S&aving",
+         .run = Flip(settings.emulateTapeSave),
+         .checked = IsSet(settings.emulateTapeSave)},
+        {.id = Command::ShowPerformance,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "Show &Performance on Status Bar",
+         .run =
+             [this, &settings] {
+                 settings.showPerformance = !settings.showPerformance;
+                 if (!settings.showPerformance) m_messagePane->setText(QString::fromLatin1(kIdleMessage));
+             },
+         .checked = IsSet(settings.showPerformance)},
+    };
+}
+
+CMainWindow::CommandRows CMainWindow::DebugCommands()
+{
+    const char* menu = "&Debug";
+    CEmulatorSession& session = *m_session;
+    CDebugger& debugger = session.Debugger();
+    const auto step = [&debugger, menu](Command id, const char* text, QKeySequence key, DebugCommand command,
+                                        void (CDebugger::*work)()) {
+        return CommandRow{.id = id,
+                          .menu = menu,
+                          .text = text,
+                          .keys = {key},
+                          .run = [&debugger, work] { (debugger.*work)(); },
+                          .enabled = [&debugger, command] { return debugger.IsEnabled(command); }};
+    };
+    return {
+        {.id = Command::Break,
+         .menu = menu,
+         .text = "&Break\tF5",
+         .keys = {QKeySequence(Qt::Key_F5)},
+         .run =
+             [this, &session] {
+                 session.BreakOrContinue();
+                 setFocus();
+             },
+         .enabled = HasMachine(session),
+         .label = [&debugger] { return debugger.BreakContinueMenuText(); }},
+        step(Command::StepInto, "Step &Into\tF11", QKeySequence(Qt::Key_F11), DebugCommand::StepInto,
+             &CDebugger::StepInto),
+        step(Command::StepOver, "Step &Over\tF10", QKeySequence(Qt::Key_F10), DebugCommand::StepOver,
+             &CDebugger::StepOver),
+        step(Command::StepOut, "Step O&ut\tShift+F11", QKeySequence(Qt::SHIFT | Qt::Key_F11), DebugCommand::StepOut,
+             &CDebugger::StepOut),
+        // Conditions beyond an address do not exist: the command is always greyed.
+        {.id = Command::BreakpointCondition,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "Breakpoint C&ondition...\tCtrl+F9",
+         .run = [] {},
+         .enabled = [] { return false; }},
+        {.id = Command::SetDebugAddress,
+         .menu = menu,
+         .text = "Set &Address...\tF8",
+         .keys = {QKeySequence(Qt::Key_F8)},
+         .run = [this] { SetDebugAddress(); }},
+    };
+}
+
+CMainWindow::CommandRows CMainWindow::ViewCommands()
+{
+    const char* menu = "&View";
+    CEmulatorSession& session = *m_session;
+    CScreen& screen = session.Screen();
+    return {
+        {.id = Command::ToolBar,
+         .menu = menu,
+         .text = "&Toolbar",
+         .run = [this] { m_toolBar->setVisible(m_toolBar->isHidden()); },
+         .checked = [this] { return !m_toolBar->isHidden(); }},
+        {.id = Command::StatusBar,
+         .menu = menu,
+         .text = "&Status Bar",
+         .run = [this] { statusBar()->setVisible(statusBar()->isHidden()); },
+         .checked = [this] { return !statusBar()->isHidden(); }},
+        {.id = Command::ColorMode,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "C&olor Mode\tScroll Lock",
+         .keys = {QKeySequence(Qt::Key_ScrollLock)},
+         .run = [&session, &screen] { session.SetColorMode(!screen.IsColorMode()); },
+         .checked = [&screen] { return screen.IsColorMode(); }},
+        {.id = Command::FullScreen,
+         .menu = menu,
+         .text = "&FullScreen Mode\tAlt+Enter",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)},
+         .run = [this] { m_fullScreen->Toggle(); }},
+        // Ctrl+Scroll Lock and Ctrl+Pause are both Break on the PC.
+        {.id = Command::AdaptiveBW,
+         .menu = menu,
+         .text = "&Adaptive B/W Mode\tCtrl+Scroll Lock",
+         .keys = {QKeySequence(Qt::CTRL | Qt::Key_ScrollLock), QKeySequence(Qt::CTRL | Qt::Key_Pause)},
+         .run = [&session, &screen] { session.SetAdaptiveBW(!screen.IsAdaptiveBW()); },
+         .checked = [&screen] { return screen.IsAdaptiveBW(); }},
+        {.id = Command::PreserveMode,
+         .menu = menu,
+         .text = "&Preserve Current Mode (Slower)",
+         .run = [&screen] { screen.SetPreserveMode(!screen.IsPreserveMode()); },
+         .enabled = IsSet(session.GetSettings().preserveModeCommandEnabled),
+         .checked = [&screen] { return screen.IsPreserveMode(); }},
+    };
+}
+
+CMainWindow::CommandRows CMainWindow::HelpCommands()
+{
+    return {{.id = Command::About, .menu = "&Help", .text = "&About Tervane...", .run = [this] { ShowAbout(); }}};
+}
+
+void CMainWindow::CreateMenus()
+{
+    for (const auto part : {&CMainWindow::FileCommands, &CMainWindow::CpuCommands, &CMainWindow::OptionsCommands,
+                            &CMainWindow::DebugCommands, &CMainWindow::ViewCommands, &CMainWindow::HelpCommands}) {
+        CommandRows rows = (this->*part)();
+        m_commands.insert(m_commands.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    }
+    auto* variants = new QActionGroup(this);
+    variants->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    QMenu* menu = nullptr;
+    for (CommandRow& row : m_commands) {
+        if (!menu || menu->title() != QLatin1String(row.menu))
+            menu = menuBar()->addMenu(QString::fromLatin1(row.menu));
+        else if (row.separatorBefore)
+            menu->addSeparator();
+        row.action = CreateAction(row);
+        menu->addAction(row.action);
+        if (row.radio) variants->addAction(row.action);
+    }
+}
+
+QAction* CMainWindow::CreateAction(const CommandRow& row)
+{
+    auto* action = new QAction(QString::fromLatin1(row.text), this);
+    action->setShortcuts(row.keys);
+    action->setCheckable(static_cast<bool>(row.checked));
+    addAction(action);  // the keys work in full screen too, where the menu bar is hidden
+    // Each command does its work and then shows the new state in the menus and the tool bar.
+    connect(action, &QAction::triggered, this, [this, run = row.run] {
+        run();
+        UpdateCommands();
+    });
+    return action;
+}
+
+void CMainWindow::CreateToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("Toolbar"));
+    for (const ToolButton& button : kToolBar) {
+        if (!button.id) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = Action(*button.id);
+        action->setIcon(button.icon());
+        // The menus show check marks, which a picture would take the place of.
+        action->setIconVisibleInMenu(false);
+        action->setToolTip(QString::fromLatin1(button.tip));
+        m_toolBar->addAction(action);
+    }
+}
+
+std::vector<Command> CMainWindow::Commands() const
+{
+    std::vector<Command> ids;
+    for (const CommandRow& row : m_commands) ids.push_back(row.id);
+    return ids;
+}
+
+QAction* CMainWindow::Action(Command id) const
+{
+    const auto found = std::ranges::find(m_commands, id, &CommandRow::id);
+    return found == m_commands.end() ? nullptr : found->action;
+}
+
+void CMainWindow::UpdateCommands()
+{
+    for (const CommandRow& row : m_commands) {
+        if (row.enabled) row.action->setEnabled(row.enabled());
+        if (row.checked) row.action->setChecked(row.checked());
+        if (row.label) row.action->setText(QString::fromLatin1(row.label()));
+    }
+}
+
+bool CMainWindow::TriggerCommandKey(const QKeyEvent& event)
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (const CommandRow& row : m_commands) {
+        if (row.keys.contains(pressed) && row.action->isEnabled()) {
+            row.action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tervane
