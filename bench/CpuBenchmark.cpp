@@ -67,7 +67,7 @@ void BM_CpuLoop(benchmark::State& state)
         return;
     }
     state.counters["x_realtime"] =
-        benchmark::Counter(ticks / double(CMotherboard::kTicksPerSecond), benchmark::Counter::kIsRate);
+        benchmark::Counter(double(ticks) / double(CMotherboard::kTicksPerSecond), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CpuLoop)->Unit(benchmark::kMillisecond);
 

@@ -261,7 +261,7 @@ TEST(DisassemblerTest, LengthAgreesWithTheLengthRoutine)
         const DisassembledInstruction result = Disassemble(0177774, memory.Reader());
         ASSERT_GE(result.length, 1);
         ASSERT_LE(result.length, 3);
-        ASSERT_EQ(memory.Reads().size(), static_cast<size_t>(result.length)) << Oct(word);
+        ASSERT_EQ(memory.Reads().size(), static_cast<size_t>(result.length)) << Oct(static_cast<uint16_t>(word));
         for (int i = 0; i < result.length; ++i) ASSERT_EQ(memory.Reads()[i], static_cast<uint16_t>(0177774 + 2 * i));
         if (result.length * 2 != GetInstructionLength(static_cast<uint16_t>(word)))
             disagreeing.insert(static_cast<uint16_t>(word));

@@ -102,7 +102,7 @@ const StartCase kStarts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Starts, CommandLineStartTest, testing::ValuesIn(kStarts),
-                         [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StartCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(CommandLine, RelativeFolderStaysRelativeWithoutWorkingFolder)
 {
@@ -148,7 +148,7 @@ const StopCase kStops[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Stops, CommandLineStopTest, testing::ValuesIn(kStops),
-                         [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StopCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(CommandLine, HelpNamesEveryOption)
 {

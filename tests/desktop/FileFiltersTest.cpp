@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"DescriptionWithoutPattern", "Scripts|*.bkscript|Dangling|", {"Scripts (*.bkscript)"}},
         FilterCase{"EmptyPattern", "Nothing||Scripts|*.bkscript|", {"Scripts (*.bkscript)"}},
         FilterCase{"Empty", "", {}}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FilterCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace tervane

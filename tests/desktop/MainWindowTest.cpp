@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CEmulatorSession& s) { return s.GetSettings().showPerformance; }},
         ToggleCase{"ColorMode", Command::ColorMode, [](CEmulatorSession& s) { return s.Screen().IsColorMode(); }},
         ToggleCase{"AdaptiveBW", Command::AdaptiveBW, [](CEmulatorSession& s) { return s.Screen().IsAdaptiveBW(); }}),
-    [](const ::testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ToggleCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowTest, SavesDirectoryIsGreyedWhileTapeSavingIsNotEmulated)
 {
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandKeyCase{"F11", Qt::Key_F11, Qt::NoModifier},
                       CommandKeyCase{"ShiftF11", Qt::Key_F11, Qt::ShiftModifier},
                       CommandKeyCase{"Pause", Qt::Key_Pause, Qt::NoModifier}),
-    [](const ::testing::TestParamInfo<CommandKeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CommandKeyCase>& testCase) { return std::string(testCase.param.name); });
 
 // X11 hands Scroll Lock over as a key press instead of running its command.
 TEST_F(MainWindowTest, CommandKeysThatArriveAsKeyPressesRunTheirCommands)
@@ -537,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Breakpoint C&ondition...\tCtrl+F9", {}},
                       CommandCase{"SetAddress", Command::SetDebugAddress, "Set &Address...\tF8",
                                   {QKeySequence(Qt::Key_F8)}}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CommandCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
 {

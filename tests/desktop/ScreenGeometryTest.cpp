@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"WideScreen", {1920, 1080}, kFullScreenPicture, {448, 156, 1024, 768}, {240, 0, 1440, 1080}},
         RectCase{"FiveByFourScreen", {1280, 1024}, kFullScreenPicture, {128, 128, 1024, 768}, {0, 32, 1280, 960}},
         RectCase{"SameAspectSmaller", {800, 600}, kFullScreenPicture, {0, 0, 800, 600}, {0, 0, 800, 600}}),
-    [](const ::testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RectCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace tervane

@@ -425,9 +425,9 @@ TEST_F(MemoryStateTest, BadChunkSizesLoadOnlyWhatPrecedesThem)
     for (uint32_t size : {0u, 7u}) {
         Bytes below = file;
         PutLongAt(below, registersAt + 4, size);  // what follows the preview is no chunk
-        std::unique_ptr<CMotherboard> loaded = Load(below);
-        ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(StateOf(*loaded), fresh) << size;
+        std::unique_ptr<CMotherboard> reloaded = Load(below);
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(StateOf(*reloaded), fresh) << size;
     }
 }
 

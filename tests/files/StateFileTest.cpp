@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StateFileChunkSize,
                          testing::Values(ChunkSize{"Preview", 2, 160048}, ChunkSize{"Registers", 1, 26},
                                          ChunkSize{"Memory", 0, 65544}, ChunkSize{"Extended", 4, 32780},
                                          ChunkSize{"Floppy", 3, 49164}),
-                         [](const testing::TestParamInfo<ChunkSize>& info) { return std::string(info.param.kind); });
+                         [](const testing::TestParamInfo<ChunkSize>& testCase) { return std::string(testCase.param.kind); });
 
 TEST(StateFileChunks, EveryKindReadsBackWhatWasWritten)
 {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         BootCase{"NopThenFiveDoesNotBoot", 0240, 5, 0123456, 051414, "", Kind(DiskFormat::kMkDos, false)},
         BootCase{"NopThenOtherBoots", 0240, 0405, 0, 0, "", Kind(DiskFormat::kUnknown, true)},
         BootCase{"OtherFirstWordDoesNotBoot", 0241, 0, 0, 0, "", Kind(DiskFormat::kUnknown, false)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(BootSectorTest, LabelWithoutZeroByteRunsToTheEndOfTheSector)
 {
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"FormatDescendsKeepingEqualRowsInOrder", {2}, {"Alpha.bkd", "delta.IMG", "beta.img", "gamma.img"}},
         SortCase{"BootAfterNameDescending", {1, 3}, {"gamma.img", "beta.img", "delta.IMG", "Alpha.bkd"}},
         SortCase{"FlagsArePerColumn", {1, 2, 2}, {"gamma.img", "beta.img", "delta.IMG", "Alpha.bkd"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DiskImageSortTest, FlagsStartClearedAndToggle)
 {

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"ReadIntoRom", Disk::kImage, With(kRead, [](Request& r) { r.buffer = 0100000; }), 7},
         ResultCase{"BadBlock", Disk::kImage, With(kRead, [](Request& r) { r.mustBeZero = 1; }), 10},
         ResultCase{"BadBlockBeforeDrive", Disk::kImage, With(kRead, [](Request& r) { r.mustBeZero = 0100000, r.drive = 7; }), 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FloppyControllerTest, ResultCodeIsAWordAt052)
 {
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, FloppyPlaceTest,
                                            PlaceCase{"Side1", 0, 1, 1, 10, 5120},
                                            PlaceCase{"NineSectorsPerTrack", 1, 0, 3, 9, 20 * kSector},
                                            PlaceCase{"SectorBeyondTheTrack", 0, 0, 40, 10, 39 * kSector}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FloppyControllerTest, WriteStoresMemoryAtTheSectorAndLeavesTheRest)
 {

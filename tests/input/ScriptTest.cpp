@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"EmptyLineBetween", "A\n\nB", {'A', kEnter, kEnter, 'B', kEnter}},
                     LinesCase{"TabAndControlBytesAsTheyAre", "\t\x01", {011, 01, kEnter}},
                     LinesCase{"OnlyAPause", "|", {kEnter}}),
-    [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LinesCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ScriptTest, KeyIsReleasedOncePerLine)
 {
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WaitCase{"PriorityFour", 0200, 0}, WaitCase{"PrioritySeven", 0340, 0},
                     WaitCase{"PreviousKeyNotRead", 0, CMotherboard::kKeyReady},
                     WaitCase{"PreviousKeyNotReadInterruptsMasked", 0, CMotherboard::kKeyReady | CMotherboard::kKeyboardInterruptDisabled}),
-    [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WaitCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ScriptTest, LowPriorityAndDisabledKeyboardInterruptDoNotHoldTheRunnerBack)
 {

@@ -563,8 +563,8 @@ std::vector<InstructionCase> Cases()
     };
 
     // Words outside the instruction set trap to 010.
-    for (uint16_t word : {000007, 000020, 000077, 000210, 000237, 006500, 006677, 007000, 007777, 070000,
-                          073777, 075000, 076777, 0106500, 0106677, 0107000, 0107777, 0170000, 0177777}) {
+    for (uint16_t word : std::initializer_list<uint16_t>{000007, 000020, 000077, 000210, 000237, 006500, 006677, 007000, 007777, 070000,
+                                                         073777, 075000, 076777, 0106500, 0106677, 0107000, 0107777, 0170000, 0177777}) {
         cases.push_back(Reserved(word));
     }
     return cases;
@@ -646,7 +646,7 @@ TEST_P(CpuInstructionTest, Executes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CpuInstructionTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<InstructionCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<InstructionCase>& testCase) { return testCase.param.name; });
 
 }  // namespace
 }  // namespace tervane

@@ -65,7 +65,7 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
 std::vector<uint8_t> PeekBytes(const CMotherboard& board, uint32_t address, size_t size)
 {
     std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = board.PeekByte(address + i);
+    for (size_t i = 0; i < size; ++i) bytes[i] = board.PeekByte(static_cast<uint32_t>(address + i));
     return bytes;
 }
 
@@ -114,7 +114,7 @@ TEST_P(FirmwareTest, RunsThreeSecondsWithoutFaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FirmwareTest, ::testing::Values(1, 2, 3, 4),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& testCase) { return "Type" + std::to_string(testCase.param); });
 
 using Ext32FirmwareTest = FirmwareTest;
 

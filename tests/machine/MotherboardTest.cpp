@@ -126,9 +126,9 @@ TEST_F(MotherboardTest, ResetFillsRamWithThePowerOnPattern)
     const std::vector<std::pair<uint16_t, uint16_t>> registers = {
         {0177660, 0}, {0177662, 0}, {0177664, 01330}, {0177706, 0177777},
         {0177710, 0177777}, {0177712, 0177440}, {0177714, 0}, {0177716, 0140300}};
-    for (const auto& [address, value] : registers) EXPECT_EQ(Oct(m_board.PeekWord(address)), Oct(value)) << Oct(address);
+    for (const auto& [address, stored] : registers) EXPECT_EQ(Oct(m_board.PeekWord(address)), Oct(stored)) << Oct(address);
     EXPECT_EQ(Oct(Pc()), Oct(0140000));
-    for (int n = 0; n < 7; ++n) EXPECT_EQ(Oct(m_board.Cpu().GetReg(n)), Oct(0100 + n)) << "R" << n;
+    for (int n = 0; n < 7; ++n) EXPECT_EQ(Oct(m_board.Cpu().GetReg(n)), Oct(static_cast<uint16_t>(0100 + n))) << "R" << n;
     EXPECT_EQ(Oct(m_board.PeekWord(0100000)), Oct(012345)) << "ROM untouched";
 }
 

@@ -39,7 +39,7 @@ protected:
     {
         std::array<uint16_t, 8> words{};
         for (size_t n = 0; n < words.size(); ++n)
-            words[n] = m_board.PeekWord(CMotherboard::kRegistersStart + 2 * n);
+            words[n] = m_board.PeekWord(static_cast<uint32_t>(CMotherboard::kRegistersStart + 2 * n));
         return words;
     }
 
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Parallel port and system register: nothing stored, the word goes to the channel.
         RegisterWrite{0177714, 0, 0123456, 0, "covox"}, RegisterWrite{0177714, 0777, 0123, 0777, "covox"},
         RegisterWrite{0177716, 0100300, 0123456, 0100300, "speaker"}),
-    [](const ::testing::TestParamInfo<RegisterWrite>& info) {
-        return "At" + Oct(info.param.address) + "_" + Oct(info.param.before) + "_Write" + Oct(info.param.value);
+    [](const ::testing::TestParamInfo<RegisterWrite>& testCase) {
+        return "At" + Oct(testCase.param.address) + "_" + Oct(testCase.param.before) + "_Write" + Oct(testCase.param.value);
     });
 
 // Any bit but the run bit written to the timer control restarts the counter from the reload value.
@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TimerControlWriteTest,
                                            TimerControlWrite{0200, true},
                                            // a bit above the stored byte still counts
                                            TimerControlWrite{0400, true}, TimerControlWrite{0160020, true}),
-                         [](const ::testing::TestParamInfo<TimerControlWrite>& info) {
-                             return "Write" + Oct(info.param.value);
+                         [](const ::testing::TestParamInfo<TimerControlWrite>& testCase) {
+                             return "Write" + Oct(testCase.param.value);
                          });
 
 TEST_F(RegistersTest, KeyboardDataIsListedWritableButRefusesWrites)
@@ -176,10 +176,10 @@ TEST_P(RefusedRegisterTest, WriteIsRefusedAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(OddAddresses, RefusedRegisterTest,
                          ::testing::Values(0177661, 0177663, 0177665, 0177707, 0177711, 0177713, 0177715, 0177717),
-                         [](const ::testing::TestParamInfo<uint16_t>& info) { return "Byte" + Oct(info.param); });
+                         [](const ::testing::TestParamInfo<uint16_t>& testCase) { return "Byte" + Oct(testCase.param); });
 INSTANTIATE_TEST_SUITE_P(Unlisted, RefusedRegisterTest,
                          ::testing::Values(0177656, 0177666, 0177700, 0177704, 0177720, 0177776),
-                         [](const ::testing::TestParamInfo<uint16_t>& info) { return "Word" + Oct(info.param); });
+                         [](const ::testing::TestParamInfo<uint16_t>& testCase) { return "Word" + Oct(testCase.param); });
 
 // A byte reaches an even register as a word with a zero high byte.
 struct ByteWrite {
@@ -204,7 +204,7 @@ TEST_P(RegisterByteWriteTest, StoresAWholeWord)
 INSTANTIATE_TEST_SUITE_P(Table, RegisterByteWriteTest,
                          ::testing::Values(ByteWrite{0177706, 0123456, 05, 05}, ByteWrite{0177664, 01330, 0377, 0377},
                                            ByteWrite{0177660, 0200, 0100, 0300}),
-                         [](const ::testing::TestParamInfo<ByteWrite>& info) { return "At" + Oct(info.param.address); });
+                         [](const ::testing::TestParamInfo<ByteWrite>& testCase) { return "At" + Oct(testCase.param.address); });
 
 TEST_F(RegistersTest, MovbToTimerReloadClearsItsHighByte)
 {
@@ -296,7 +296,7 @@ TEST_P(RegisterByteReadTest, HasTheEvenAddressSideEffects)
 INSTANTIATE_TEST_SUITE_P(Table, RegisterByteReadTest,
                          ::testing::Values(ByteRead{0177662, 0x41}, ByteRead{0177663, 0x2A}, ByteRead{0177716, 0340},
                                            ByteRead{0177717, 0200}),
-                         [](const ::testing::TestParamInfo<ByteRead>& info) { return "At" + Oct(info.param.address); });
+                         [](const ::testing::TestParamInfo<ByteRead>& testCase) { return "At" + Oct(testCase.param.address); });
 
 TEST_F(RegistersTest, MovbFromOddKeyboardAddressReadsTheHighByteAndClearsKeyReady)
 {

@@ -73,8 +73,8 @@ TEST_P(TimerPrescalerTest, CountsOnceEveryPrescalerPeriod)
 INSTANTIATE_TEST_SUITE_P(Table, TimerPrescalerTest,
                          ::testing::Values(PrescalerCase{020, 1}, PrescalerCase{060, 16}, PrescalerCase{0120, 4},
                                            PrescalerCase{0160, 64}),
-                         [](const ::testing::TestParamInfo<PrescalerCase>& info) {
-                             return "Control" + Oct(info.param.control);
+                         [](const ::testing::TestParamInfo<PrescalerCase>& testCase) {
+                             return "Control" + Oct(testCase.param.control);
                          });
 
 // While stopped (bit 0) or not running (bit 4 clear) nothing moves, the prescaler included.
@@ -93,7 +93,7 @@ TEST_P(TimerIdleTest, DoesNotCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TimerIdleTest, ::testing::Values(021, 0, 0177757, 0177440),
-                         [](const ::testing::TestParamInfo<uint16_t>& info) { return "Control" + Oct(info.param); });
+                         [](const ::testing::TestParamInfo<uint16_t>& testCase) { return "Control" + Oct(testCase.param); });
 
 TEST_F(TimerTest, ReachingZeroReloadsTheCounter)
 {
@@ -171,8 +171,8 @@ TEST_P(TimerOneShotTest, StopsAtZero)
 
 INSTANTIATE_TEST_SUITE_P(Table, TimerOneShotTest,
                          ::testing::Values(OneShotCase{030, 010}, OneShotCase{034, 0214}, OneShotCase{0230, 0210}),
-                         [](const ::testing::TestParamInfo<OneShotCase>& info) {
-                             return "Control" + Oct(info.param.control);
+                         [](const ::testing::TestParamInfo<OneShotCase>& testCase) {
+                             return "Control" + Oct(testCase.param.control);
                          });
 
 TEST_F(TimerTest, OneShotWithWrapKeepsRunning)

@@ -88,7 +88,7 @@ std::unique_ptr<CMotherboard> PoweredOn(int type, CMadeUpRoms& roms)
 std::vector<uint8_t> PeekBytes(const CMotherboard& board, uint32_t address, size_t size)
 {
     std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = board.PeekByte(address + i);
+    for (size_t i = 0; i < size; ++i) bytes[i] = board.PeekByte(static_cast<uint32_t>(address + i));
     return bytes;
 }
 
@@ -152,10 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ModulePlace{4, kRomMonitor, 0100000, false}, ModulePlace{4, kRomFloppyDriver, 0160000, false},
                       ModulePlace{4, kRomBasic1, 0, true}, ModulePlace{4, kRomBasic2, 020000, true},
                       ModulePlace{4, kRomBasic3, 040000, true}),
-    [](const ::testing::TestParamInfo<ModulePlace>& info) {
-        std::string key = info.param.key;
+    [](const ::testing::TestParamInfo<ModulePlace>& testCase) {
+        std::string key = testCase.param.key;
         std::erase(key, ' ');
-        return "Type" + std::to_string(info.param.type) + "_" + key;
+        return "Type" + std::to_string(testCase.param.type) + "_" + key;
     });
 
 // What no module covers reads as zero after power-on.
@@ -174,14 +174,14 @@ TEST_P(EmptyRangeTest, ReadsAsZero)
     const auto board = PoweredOn(c.type, roms);
 
     for (uint32_t address = c.from; address < c.to; address += 2)
-        ASSERT_EQ(Oct(board->GetWord(address)), Oct(0)) << "at " << Oct(address);
+        ASSERT_EQ(Oct(board->GetWord(address)), Oct(0)) << "at " << Oct(static_cast<uint16_t>(address));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EmptyRangeTest,
                          ::testing::Values(EmptyRange{2, 0140000, 0160000}, EmptyRange{3, 0120000, 0177660},
                                            EmptyRange{4, 0120000, 0160000}, EmptyRange{4, 0170000, 0177660}),
-                         [](const ::testing::TestParamInfo<EmptyRange>& info) {
-                             return "Type" + std::to_string(info.param.type) + "_" + Oct(info.param.from);
+                         [](const ::testing::TestParamInfo<EmptyRange>& testCase) {
+                             return "Type" + std::to_string(testCase.param.type) + "_" + Oct(testCase.param.from);
                          });
 
 TEST(ModuleLoadTest, PowerOnStartsTheMonitor)
@@ -273,10 +273,10 @@ INSTANTIATE_TEST_SUITE_P(Table, MissingModuleTest,
                          ::testing::Values(MissingModule{1, kRomBasic3}, MissingModule{2, kRomTests},
                                            MissingModule{3, kRomMonitor}, MissingModule{4, kRomBasic1},
                                            MissingModule{4, kRomFloppyDriver}),
-                         [](const ::testing::TestParamInfo<MissingModule>& info) {
-                             std::string key = info.param.key;
+                         [](const ::testing::TestParamInfo<MissingModule>& testCase) {
+                             std::string key = testCase.param.key;
                              std::erase(key, ' ');
-                             return "Type" + std::to_string(info.param.type) + "_" + key;
+                             return "Type" + std::to_string(testCase.param.type) + "_" + key;
                          });
 
 TEST(ModuleLoadTest, FolderInPlaceOfAModuleIsReportedAsUnopenable)
@@ -347,9 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
         MapWrite{4, 0177130, false, true}, MapWrite{4, 0177130, true, true}, MapWrite{4, 0177131, true, false},
         MapWrite{4, 0177132, false, true}, MapWrite{4, 0177133, true, false}, MapWrite{4, 0177134, false, false},
         MapWrite{4, 0177706, false, true}),
-    [](const ::testing::TestParamInfo<MapWrite>& info) {
-        return "Type" + std::to_string(info.param.type) + (info.param.byte ? "_Byte" : "_Word") +
-               Oct(info.param.address);
+    [](const ::testing::TestParamInfo<MapWrite>& testCase) {
+        return "Type" + std::to_string(testCase.param.type) + (testCase.param.byte ? "_Byte" : "_Word") +
+               Oct(testCase.param.address);
     });
 
 // ---------------------------------------------------------------------------------------
@@ -509,8 +509,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FddControlTest,
                                            FloppyControlWrite{0, false}, FloppyControlWrite{01, false},
                                            FloppyControlWrite{02, false}, FloppyControlWrite{020, false},
                                            FloppyControlWrite{0177763, false}),
-                         [](const ::testing::TestParamInfo<FloppyControlWrite>& info) {
-                             return "Write" + Oct(info.param.value);
+                         [](const ::testing::TestParamInfo<FloppyControlWrite>& testCase) {
+                             return "Write" + Oct(testCase.param.value);
                          });
 
 TEST_F(FddTest, DataRegisterIsStoredWholeAndDoesNotPage)
@@ -630,8 +630,8 @@ TEST_P(Ext32LoadTest, PageNumberFromASnapshotIsKeptToTheFourPages)
 INSTANTIATE_TEST_SUITE_P(Table, Ext32LoadTest,
                          ::testing::Values(LoadedPage{0, 0}, LoadedPage{3, 3}, LoadedPage{5, 1}, LoadedPage{7, 3},
                                            LoadedPage{-1, 3}, LoadedPage{0x7FFFFFFF, 3}),
-                         [](const ::testing::TestParamInfo<LoadedPage>& info) {
-                             return "Stored" + std::to_string(static_cast<uint32_t>(info.param.stored));
+                         [](const ::testing::TestParamInfo<LoadedPage>& testCase) {
+                             return "Stored" + std::to_string(static_cast<uint32_t>(testCase.param.stored));
                          });
 
 }  // namespace

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{"DisasmNoCount", {"--disasm", "100000", "0"}},
                       BadUsage{"DisasmNotOctal", {"--disasm", "100009", "3"}},
                       BadUsage{"BreakBeyondTheAddressSpace", {"--break", "200000"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A valid value for each argument name the options use.
 std::string Sample(std::string_view argumentName)
@@ -135,8 +135,8 @@ TEST_P(ScenarioOptionTest, AppearsInTheHelpWithItsArguments)
 
 INSTANTIATE_TEST_SUITE_P(Options, ScenarioOptionTest,
                          ::testing::ValuesIn(ScenarioOptions().begin(), ScenarioOptions().end()),
-                         [](const auto& info) {
-                             std::string name(info.param.name.substr(2));
+                         [](const auto& testCase) {
+                             std::string name(testCase.param.name.substr(2));
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

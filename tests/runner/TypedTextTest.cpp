@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedTextTest,
                                            TypedCase{"UnknownEscape", "\\x41", nullptr},
                                            TypedCase{"TrailingBackslash", "A\\", nullptr},
                                            TypedCase{"OctalBeyondAByte", "\\777", nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace tervane

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[Options]\nSCDM=yes\n", "Options", "SCDM",
                    "yes"},
         LookupCase{"EmptyText", "", "Options", "SCDM", std::nullopt}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LookupCase>& testCase) { return testCase.param.name; });
 
 // --- Typed reads -------------------------------------------------------------------------
 
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Drive A:", "3", "[Drives]\nDrive A:=3\nDrive A:=2\n"},
         WriteCase{"IgnoresAKeyOfTheSameNameElsewhere", "[Options]\nDrive A:=keep\n[Drives]\nX=1\n",
                   "Drives", "Drive A:", "new", "[Options]\nDrive A:=keep\n[Drives]\nX=1\nDrive A:=new\n"}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WriteCase>& testCase) { return testCase.param.name; });
 
 TEST(IniWriteFileTest, CreatesAMissingFile)
 {

@@ -61,7 +61,7 @@ const DropCase kDrops[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Drops, RecognizeFileByTypeTest, testing::ValuesIn(kDrops),
-                         [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DropCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(RecognizeFileByType, NeverSwitchesTapeLoadEmulationOff)
 {

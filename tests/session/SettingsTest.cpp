@@ -80,7 +80,7 @@ const KeyCase kEveryKey[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, SettingsKeyTest, testing::ValuesIn(kEveryKey),
-                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<KeyCase>& testCase) { return testCase.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SettingsKeyTest,
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Settings& s) { s.tapesDirectory = kRoot + "../tapes/bk/"; }},
         KeyCase{"SlashesFoldToOne", "Directories", "Memory directory", "m//",
                 [](Settings& s) { s.memoryDirectory = kRoot + "m/"; }}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<KeyCase>& testCase) { return testCase.param.name; });
 
 TEST(SettingsTest, BuiltInDirectoriesLieUnderTheProgramDirectory)
 {

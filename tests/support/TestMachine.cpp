@@ -23,7 +23,7 @@ void LoadWords(CMotherboard& board, uint16_t address, std::initializer_list<uint
 
 void PrepareBareMachine(CMotherboard& board)
 {
-    for (uint16_t vector : {004, 010, 014, 020, 030, 034, 060, 0274}) {
+    for (uint16_t vector : std::initializer_list<uint16_t>{004, 010, 014, 020, 030, 034, 060, 0274}) {
         board.PokeWord(vector, BareHandler(vector));
         board.PokeWord(vector + 2, 0);
         board.PokeWord(BareHandler(vector), 000777);  // BR .

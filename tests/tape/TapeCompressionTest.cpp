@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"RandomPastTwoClearings", RandomBytes, 300000, 9, true},
                       RoundTripCase{"FewSymbolsPastClearing", FewSymbolBytes, 600000, 10, true},
                       RoundTripCase{"LongRuns", RunBytes, 2000000, 11, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(TapeCompressionTest, RepeatedByteBuildsPairsAndEndsWithALiteral)
 {

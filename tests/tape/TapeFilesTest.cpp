@@ -237,9 +237,9 @@ TEST_F(TapeFilesTest, SaveWavWritesPcmEightBitMono)
     AppendLe32(expected, 38 + 3);
     AppendText(expected, "WAVEfmt ");
     AppendLe32(expected, 18);
-    for (const uint16_t word : {1, 1}) AppendLe16(expected, word);   // PCM, mono
+    for (const uint16_t word : std::initializer_list<uint16_t>{1, 1}) AppendLe16(expected, word);   // PCM, mono
     for (const uint32_t dword : {44100, 44100}) AppendLe32(expected, dword);
-    for (const uint16_t word : {1, 8, 0}) AppendLe16(expected, word);  // align, bits, extra
+    for (const uint16_t word : std::initializer_list<uint16_t>{1, 8, 0}) AppendLe16(expected, word);  // align, bits, extra
     AppendChunk(expected, "data", {0, 128, 255});
     EXPECT_EQ(ReadFileBytes(PathOf("w.wav")), expected);
 }

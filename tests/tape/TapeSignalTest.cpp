@@ -98,7 +98,7 @@ TEST_P(TapeSignalTest, MonitorReadsBackWhatItWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TapeSignalTest, ::testing::Values(".wav", ".tap"),
-                         [](const auto& info) { return std::string(info.param + 1); });
+                         [](const auto& testCase) { return std::string(testCase.param + 1); });
 
 TEST(TapeSignalTest, ProgramFileCodedAsAWaveLoadsThroughTheMonitor)
 {

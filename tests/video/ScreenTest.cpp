@@ -96,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{2, 24, 0, 0x0000FF, 0x00FF00, 0xFF0000},
                       DepthCase{1, 32, 0, 0x0000FF, 0x00FF00, 0xFF0000},
                       DepthCase{2, 32, 0, 0x0000FF, 0x00FF00, 0xFF0000}),
-    [](const auto& info) {
+    [](const auto& testCase) {
         // Built through a stream: GCC 12 warns falsely about chains of string additions.
         std::ostringstream name;
-        name << 'h' << info.param.horizontalFactor << '_' << info.param.bitsPerPixel << "bit";
+        name << 'h' << testCase.param.horizontalFactor << '_' << testCase.param.bitsPerPixel << "bit";
         return name.str();
     });
 
@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Factors, BwConversionTest,
                          ::testing::Values(BwCase{1, false, "W......."}, BwCase{1, true, "W......."},
                                            BwCase{2, false, "WW.............."},
                                            BwCase{2, true, "W.W............."}),
-                         [](const auto& info) {
+                         [](const auto& testCase) {
                              std::ostringstream name;
-                             name << 'h' << info.param.horizontalFactor << (info.param.adaptive ? "_adaptive" : "");
+                             name << 'h' << testCase.param.horizontalFactor << (testCase.param.adaptive ? "_adaptive" : "");
                              return name.str();
                          });
 
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, ShortScreenTest,
                          ::testing::Values(ScrollWrite{"WordWithBit9", true, 01330, false},
                                            ScrollWrite{"WordWithoutBit9", true, 0330, true},
                                            ScrollWrite{"Byte", false, 0330, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ScreenStartTest, StartsInWindowModeWithTheDefaultScroll)
 {

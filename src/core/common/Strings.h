@@ -1,17 +1,19 @@
 #pragma once
 
-// The program's user-visible texts, keyed by their resource numbers.
+// The program's user-visible texts that more than one part of it shows.
 
 namespace tervane {
 
-enum StringId : int {
-    IDR_MAINFRAME = 128,  // the main window's caption
-    IDS_CANT_OPEN_FILE = 61206,
-    IDS_ACCESS_VIOLATION = 61344,
-    IDS_INTERNAL_ERROR = 61345,
-};
-
-// Texts the string table holds without a resource number of their own.
+// A firmware module that cannot be read; the path follows in quotes.
+inline constexpr const char* kTextCantOpenFile = "Can't open file.";
+// The access-violation question: the faulting address, the instruction's address and the
+// reason, for printf.
+inline constexpr const char* kTextAccessViolation =
+    "Access violation at address: %06o.\n"
+    "Wrong instruction at address: %06o.\n"
+    "Possible reason: \"%s\".\n"
+    "Continue running?          ";
+inline constexpr const char* kTextInternalError = "Possible internal emulator error. Emulator stopped.      ";
 inline constexpr const char* kTextCantOpenStopCpu =
     "Can't open file \"%s\" !\nStop CPU ?                                      ";
 inline constexpr const char* kFilterProgramFiles = "Binary emulator file (.bin)|*.bin|All files (*.*)|*.*|";
@@ -34,8 +36,5 @@ inline constexpr const char* kTextFormatMkDos = "MKDOS";
 inline constexpr const char* kTextFormatAndos = "ANDOS";
 inline constexpr const char* kTextFormatUnknown = "Unknown format";
 inline constexpr const char* kTextSystemDisk = "System";
-
-// The text for an id; an unknown id gives an empty text.
-const char* LoadString(int id);
 
 }  // namespace tervane

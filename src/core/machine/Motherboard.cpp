@@ -323,7 +323,7 @@ bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
         return true;
     }
     char text[512];
-    std::snprintf(text, sizeof text, LoadString(IDS_ACCESS_VIOLATION), unsigned{fault.Address()},
+    std::snprintf(text, sizeof text, kTextAccessViolation, unsigned{fault.Address()},
                   unsigned{m_instructionAddress}, fault.Message());
     const AccessViolationAnswer answer = m_dialogs ? m_dialogs->AskAccessViolation(text) : AccessViolationAnswer::Abort;
     switch (answer) {
@@ -342,7 +342,7 @@ bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
 
 void CMotherboard::HandleInternalError()
 {
-    if (m_dialogs) m_dialogs->ShowError(LoadString(IDS_INTERNAL_ERROR));
+    if (m_dialogs) m_dialogs->ShowError(kTextInternalError);
     Break();
 }
 
