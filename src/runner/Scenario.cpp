@@ -17,14 +17,23 @@ bool ParseNumber(std::string_view text, int base, long long& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-std::optional<uint16_t> ParseAddress(const std::string& text, std::string& problem)
+// A number of the base from low to high; otherwise the problem says what the option takes.
+std::optional<long long> ParseInRange(const std::string& text, int base, long long low, long long high,
+                                      std::string_view takes, std::string& problem)
 {
-    long long address = 0;
-    if (!ParseNumber(text, 8, address) || address < 0 || address > 0177777) {
-        problem = "takes an octal address from 0 to 177777, not '" + text + "'";
+    long long value = 0;
+    if (!ParseNumber(text, base, value) || value < low || value > high) {
+        problem = std::string("takes ") + std::string(takes) + ", not '" + text + "'";
         return std::nullopt;
     }
-    return static_cast<uint16_t>(address);
+    return value;
+}
+
+std::optional<uint16_t> ParseAddress(const std::string& text, std::string& problem)
+{
+    const std::optional<long long> address = ParseInRange(text, 8, 0, 0177777, "an octal address from 0 to 177777", problem);
+    if (!address) return std::nullopt;
+    return static_cast<uint16_t>(*address);
 }
 
 template <typename Step>
@@ -58,12 +67,9 @@ Parsed Color(Arguments, std::string&)
 
 Parsed Config(Arguments arguments, std::string& problem)
 {
-    long long variant = 0;
-    if (!ParseNumber(arguments[0], 10, variant) || variant < 1 || variant > 4) {
-        problem = "takes a machine variant from 1 to 4, not '" + arguments[0] + "'";
-        return std::nullopt;
-    }
-    return step::BuildMachine{static_cast<int>(variant)};
+    const std::optional<long long> variant = ParseInRange(arguments[0], 10, 1, 4, "a machine variant from 1 to 4", problem);
+    if (!variant) return std::nullopt;
+    return step::BuildMachine{static_cast<int>(*variant)};
 }
 
 // "3s", "500ms" or "120f" (slices).
@@ -93,12 +99,9 @@ Parsed Run(Arguments arguments, std::string& problem)
 
 Parsed Key(Arguments arguments, std::string& problem)
 {
-    long long code = 0;
-    if (!ParseNumber(arguments[0], 8, code) || code < 0 || code > 0177) {
-        problem = "takes an octal key code from 0 to 177, not '" + arguments[0] + "'";
-        return std::nullopt;
-    }
-    return step::PressKey{static_cast<uint8_t>(code)};
+    const std::optional<long long> code = ParseInRange(arguments[0], 8, 0, 0177, "an octal key code from 0 to 177", problem);
+    if (!code) return std::nullopt;
+    return step::PressKey{static_cast<uint8_t>(*code)};
 }
 
 Parsed Disk(Arguments arguments, std::string&)
@@ -108,14 +111,12 @@ Parsed Disk(Arguments arguments, std::string&)
 
 Parsed Disasm(Arguments arguments, std::string& problem)
 {
-    long long count = 0;
-    if (!ParseNumber(arguments[1], 10, count) || count < 1 || count > 65536) {
-        problem = "takes a count of instructions from 1 to 65536, not '" + arguments[1] + "'";
-        return std::nullopt;
-    }
+    const std::optional<long long> count =
+        ParseInRange(arguments[1], 10, 1, 65536, "a count of instructions from 1 to 65536", problem);
+    if (!count) return std::nullopt;
     const std::optional<uint16_t> address = ParseAddress(arguments[0], problem);
     if (!address) return std::nullopt;
-    return step::Disasm{*address, static_cast<int>(count)};
+    return step::Disasm{*address, static_cast<int>(*count)};
 }
 
 Parsed Break(Arguments arguments, std::string& problem)
