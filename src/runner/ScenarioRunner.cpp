@@ -185,8 +185,8 @@ int CScenarioRunner::Do(const step::TypeText& step)
 {
     const std::optional<std::string> text = DecodeTypedText(step.text);
     if (!text) return Fail(kRunnerUsageError, "--type: malformed escape in '" + step.text + "'");
-    Session().Script().StartText(*text);
-    if (!RunUntil([this] { return !Session().Script().IsRunning(); }, kInputTimeLimitMs))
+    Session().TypeText(*text);
+    if (!RunUntil([this] { return !Session().IsTyping(); }, kInputTimeLimitMs))
         return Fail(kRunnerExpectationFailed, "--type: the machine did not take the typed text");
     return kRunnerOk;
 }
@@ -232,7 +232,7 @@ int CScenarioRunner::Do(const step::Disasm& step)
 
 int CScenarioRunner::Do(const step::Break& step)
 {
-    Session().Debugger().AddBreakpoint(step.address);
+    Session().AddBreakpoint(step.address);
     Session().SetDebugRefreshHandler([this] { m_stopped = true; });
     return kRunnerOk;
 }

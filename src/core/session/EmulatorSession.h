@@ -84,6 +84,8 @@ public:
 
     // Breakpoints, the debug commands and what the debug views show.
     CDebugger& Debugger() { return m_debugger; }
+    // A breakpoint at the address; false when one is already there.
+    bool AddBreakpoint(uint16_t address) { return m_debugger.AddBreakpoint(address); }
     // Called after the machine stopped on a break (the debug views show the new state).
     void SetDebugRefreshHandler(std::function<void()> handler) { m_onDebugRefresh = std::move(handler); }
 
@@ -120,6 +122,10 @@ public:
     bool IsKeyWaiting() const;
     // The STOP key: a halt trap before the next instruction.
     void PressStopKey();
+    // Types the text into the machine as a script does: a key a slice, each once the
+    // machine has taken the one before. IsTyping until the last key was taken.
+    void TypeText(const std::string& text) { m_script.StartText(text); }
+    bool IsTyping() const { return m_script.IsRunning(); }
 
     // Copies a program file into memory at its address, with no side effects and without
     // starting it. False when the file cannot be read or there is no machine.
