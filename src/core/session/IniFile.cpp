@@ -260,84 +260,114 @@ bool CIniFile::WriteText(std::string_view section, std::string_view key, std::st
     return true;
 }
 
+namespace {
+
+// The file's text as it stands, "" for a file that is not there; nothing when an existing
+// file cannot be read, which must then never be replaced.
+std::optional<std::string> ReadForRewrite(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return ReadWholeFile(path);
+    if (error) return std::nullopt;
+    return std::string();
+}
+
+// Where a key stands in the lines: the first section of that name, its last entry and
+// the key's own line.
+struct KeyPlace {
+    std::optional<size_t> sectionLine;
+    std::optional<size_t> keyLine;
+    size_t lastLineOfSection = 0;
+};
+
+KeyPlace FindKey(const std::vector<RawLine>& lines, std::string_view section, std::string_view key)
+{
+    KeyPlace place;
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size() && !place.keyLine; ++i) {
+        const Line line = ClassifyLine(i == 0 ? SkipByteOrderMark(lines[i].text) : lines[i].text);
+        if (line.kind == Line::kSection) {
+            if (inSection) break;
+            inSection = !place.sectionLine && SameName(line.name, section);
+            if (inSection) place.sectionLine = place.lastLineOfSection = i;
+        } else if (line.kind == Line::kEntry && inSection) {
+            place.lastLineOfSection = i;
+            if (SameName(line.name, key)) place.keyLine = i;
+        }
+    }
+    return place;
+}
+
+void AppendLine(std::string& out, const RawLine& line)
+{
+    out.append(line.text);
+    out.append(line.end);
+}
+
+// The key's line gets the new value; the key stays as the file spells it, up to and
+// including '='.
+std::string ReplaceValue(const std::vector<RawLine>& lines, size_t keyLine, std::string_view value)
+{
+    std::string result;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i != keyLine) {
+            AppendLine(result, lines[i]);
+            continue;
+        }
+        const std::string_view text = lines[i].text;
+        result.append(text.substr(0, text.find('=') + 1));
+        result.append(value);
+        result.append(lines[i].end);
+    }
+    return result;
+}
+
+// The new entry goes after the section's last entry.
+std::string InsertEntry(const std::vector<RawLine>& lines, size_t afterLine, const std::string& entry,
+                        std::string_view lineEnd)
+{
+    std::string result;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        AppendLine(result, lines[i]);
+        if (i != afterLine) continue;
+        if (lines[i].end.empty()) result.append(lineEnd);
+        result.append(entry);
+        result.append(lineEnd);
+    }
+    return result;
+}
+
+// A new section with the entry at the end of the file, after one blank line.
+std::string AppendSection(std::string content, const std::vector<RawLine>& lines, std::string_view section,
+                          const std::string& entry, std::string_view lineEnd)
+{
+    if (!lines.empty()) {
+        if (lines.back().end.empty()) content.append(lineEnd);
+        if (!Trim(lines.back().text).empty()) content.append(lineEnd);
+    }
+    content.append("[").append(Trim(section)).append("]").append(lineEnd);
+    content.append(entry).append(lineEnd);
+    return content;
+}
+
+}  // namespace
+
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value)
 {
     if (path.empty() || !IsWritable(section, key, value)) return false;
+    const std::optional<std::string> content = ReadForRewrite(path);
+    if (!content) return false;
 
-    std::string content;
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        std::optional<std::string> read = ReadWholeFile(path);
-        if (!read) return false;  // never replace a file that could not be read
-        content = std::move(*read);
-    } else if (error) {
-        return false;
-    }
-
-    const std::vector<RawLine> lines = SplitLines(content);
+    const std::vector<RawLine> lines = SplitLines(*content);
     std::string_view lineEnd = "\n";  // a new file gets the system's line ends, others keep theirs
     if (!lines.empty() && !lines.front().end.empty()) lineEnd = lines.front().end;
-    const std::string newEntry = std::string(Trim(key)) + "=" + std::string(value);
+    const std::string entry = std::string(Trim(key)) + "=" + std::string(value);
 
-    // Find the section (the first of that name), its last entry and the key's line.
-    std::optional<size_t> sectionLine;
-    std::optional<size_t> keyLine;
-    size_t lastLineOfSection = 0;
-    bool inSection = false;
-    for (size_t i = 0; i < lines.size() && !keyLine; ++i) {
-        const Line line = ClassifyLine(i == 0 ? SkipByteOrderMark(lines[i].text) : lines[i].text);
-        if (line.kind == Line::kSection) {
-            if (inSection) break;
-            inSection = !sectionLine && SameName(line.name, section);
-            if (inSection) {
-                sectionLine = i;
-                lastLineOfSection = i;
-            }
-        } else if (line.kind == Line::kEntry && inSection) {
-            lastLineOfSection = i;
-            if (SameName(line.name, key)) keyLine = i;
-        }
-    }
-
-    std::string result;
-    result.reserve(content.size() + newEntry.size() + section.size() + 8);
-    auto appendLine = [&result](const RawLine& line) {
-        result.append(line.text);
-        result.append(line.end);
-    };
-
-    if (keyLine) {
-        // Keep the key as the file spells it, up to and including '='.
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (i != *keyLine) {
-                appendLine(lines[i]);
-                continue;
-            }
-            const std::string_view text = lines[i].text;
-            result.append(text.substr(0, text.find('=') + 1));
-            result.append(value);
-            result.append(lines[i].end);
-        }
-    } else if (sectionLine) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            appendLine(lines[i]);
-            if (i == lastLineOfSection) {
-                if (lines[i].end.empty()) result.append(lineEnd);
-                result.append(newEntry);
-                result.append(lineEnd);
-            }
-        }
-    } else {
-        result = content;
-        if (!lines.empty()) {
-            if (lines.back().end.empty()) result.append(lineEnd);
-            if (!Trim(lines.back().text).empty()) result.append(lineEnd);
-        }
-        result.append("[").append(Trim(section)).append("]").append(lineEnd);
-        result.append(newEntry).append(lineEnd);
-    }
-    return WriteFileReplacing(path, result);
+    const KeyPlace place = FindKey(lines, section, key);
+    if (place.keyLine) return WriteFileReplacing(path, ReplaceValue(lines, *place.keyLine, value));
+    if (place.sectionLine) return WriteFileReplacing(path, InsertEntry(lines, place.lastLineOfSection, entry, lineEnd));
+    return WriteFileReplacing(path, AppendSection(*content, lines, section, entry, lineEnd));
 }
 
 }  // namespace tervane
