@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,39 @@ TEST_F(MotherboardTest, TapeRoutineIsHandedToTheHostBeforeTheNextInstruction)
     EXPECT_EQ(m_host.Events(), Events{"tape"});
     EXPECT_EQ(Oct(Pc()), Oct(01500));
     EXPECT_EQ(Oct(m_board.GetInstructionAddress()), Oct(01500));
+}
+
+// Two traps on one path: a jump to the first whose handler goes on to the second. Each runs
+// once PC reaches its address, in the order they were set, and a trap set again at the same
+// address only changes its handler.
+TEST_F(MotherboardTest, FirmwareTrapsRunInOrderAndASecondTrapAtAnAddressReplacesTheFirst)
+{
+    LoadWords(m_board, kBareCode, {000137, 01500});  // JMP @#1500
+    std::vector<std::string> calls;
+    m_board.SetFirmwareTrap(01500, [&calls](CMotherboard& board) {
+        calls.push_back("first");
+        board.Cpu().SetReg(CCpu::kPC, 01600);
+    });
+    m_board.SetFirmwareTrap(01600, [&calls](CMotherboard& board) {
+        calls.push_back("second");
+        board.Cpu().SetReg(CCpu::kPC, 01700);
+    });
+    m_board.SetFirmwareTrap(01700, [&calls](CMotherboard&) { calls.push_back("unreached"); });
+    m_board.SetFirmwareTrap(01700, [&calls](CMotherboard&) { calls.push_back("replaced"); });
+
+    m_board.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "replaced"}));
+    EXPECT_EQ(Oct(Pc()), Oct(01700));
+
+}
+
+TEST(FirmwareTrapLimit, AMachineHasRoomForAFixedNumberOfTraps)
+{
+    CMotherboard board;
+    for (uint16_t n = 0; n < CMotherboard::kMaxFirmwareTraps; ++n)
+        board.SetFirmwareTrap(static_cast<uint16_t>(01000 + 2 * n), [](CMotherboard&) {});
+    board.SetFirmwareTrap(01000, [](CMotherboard&) {});  // replacing takes no room
+    EXPECT_THROW(board.SetFirmwareTrap(02000, [](CMotherboard&) {}), std::length_error);
 }
 
 TEST_F(MotherboardTest, RunSliceSpendsItsBudgetOfSoundUnits)
