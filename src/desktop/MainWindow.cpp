@@ -256,7 +256,7 @@ void CMainWindow::keyPressEvent(QKeyEvent* event)
     if (TriggerCommandKey(*event)) return;
     const std::optional<PcKey> key = PcKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode());
     if (!key || IsWindowCommandKey(*key, event->modifiers())) return;
-    m_session->KeyDown(key->virtualKey, key->extended);
+    m_session->KeyDown(*key);
 }
 
 void CMainWindow::keyReleaseEvent(QKeyEvent* event)
@@ -267,7 +267,7 @@ void CMainWindow::keyReleaseEvent(QKeyEvent* event)
     if (event->isAutoRepeat() || event->modifiers().testFlag(Qt::AltModifier)) return;
     const std::optional<PcKey> key = PcKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode());
     if (!key) return;
-    m_session->KeyUp(key->virtualKey, key->extended);
+    m_session->KeyUp(*key);
 }
 
 }  // namespace tervane

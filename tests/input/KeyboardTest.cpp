@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "input/VirtualKeys.h"
 #include "machine/Motherboard.h"
 #include "support/TestMachine.h"
 
@@ -18,9 +17,8 @@ using test::Oct;
 
 struct TranslationCase {
     const char* name;
-    int virtualKey;
+    PcKey key;
     bool shift;
-    bool extended;
     int expected;
 };
 
@@ -29,70 +27,71 @@ class TranslationTest : public testing::TestWithParam<TranslationCase> {};
 TEST_P(TranslationTest, GivesTheBkCode)
 {
     const TranslationCase& c = GetParam();
-    EXPECT_EQ(TranslateVirtualKey(c.virtualKey, c.shift, c.extended), c.expected);
+    EXPECT_EQ(TranslateKey(c.key, c.shift), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TranslationTest,
     testing::Values(
         // Letters, digits and the shift rule.
-        TranslationCase{"A", 'A', false, false, 0x41},
-        TranslationCase{"ShiftA", 'A', true, false, 0x61},
-        TranslationCase{"Digit1", '1', false, false, 0x31},
-        TranslationCase{"ShiftDigit1", '1', true, false, 0x21},
-        TranslationCase{"ShiftDigit0", '0', true, false, 0x20},
-        TranslationCase{"ShiftDigit9", '9', true, false, 0x29},
-        TranslationCase{"Space", vk::kSpace, false, false, 0x20},
-        TranslationCase{"ShiftSpace", vk::kSpace, true, false, 0x40},
-        TranslationCase{"F1", vk::kF1, false, false, 0x70},
-        TranslationCase{"Tab", vk::kTab, false, false, 0x09},
-        TranslationCase{"KeypadDigit5NumLockOn", vk::kNumpad0 + 5, false, false, 0x65},
+        TranslationCase{"A", PcKey::A, false, 0x41},
+        TranslationCase{"ShiftA", PcKey::A, true, 0x61},
+        TranslationCase{"Digit1", PcKey::Digit1, false, 0x31},
+        TranslationCase{"ShiftDigit1", PcKey::Digit1, true, 0x21},
+        TranslationCase{"ShiftDigit0", PcKey::Digit0, true, 0x20},
+        TranslationCase{"ShiftDigit9", PcKey::Digit9, true, 0x29},
+        TranslationCase{"Space", PcKey::Space, false, 0x20},
+        TranslationCase{"ShiftSpace", PcKey::Space, true, 0x40},
+        TranslationCase{"F1", PcKey::F1, false, 0x70},
+        TranslationCase{"Tab", PcKey::Tab, false, 0x09},
+        TranslationCase{"KeypadDigit5NumLockOn", PcKey::Keypad5, false, 0x65},
         // Punctuation keys mapped to a character first.
-        TranslationCase{"Comma", vk::kComma, false, false, 0x2C},
-        TranslationCase{"ShiftComma", vk::kComma, true, false, 0x3C},
-        TranslationCase{"ShiftMinus", vk::kMinus, true, false, 0x3D},
-        TranslationCase{"Period", vk::kPeriod, false, false, 0x2E},
-        TranslationCase{"ShiftSlash", vk::kSlash, true, false, 0x3F},
-        TranslationCase{"LeftBracket", vk::kLeftBracket, false, false, 0x5B},
-        TranslationCase{"ShiftLeftBracket", vk::kLeftBracket, true, false, 0x7B},
-        TranslationCase{"Backslash", vk::kBackslash, false, false, 0x5C},
-        TranslationCase{"RightBracket", vk::kRightBracket, false, false, 0x5D},
-        TranslationCase{"Quote", vk::kQuote, false, false, 0x5E},
-        TranslationCase{"ShiftQuote", vk::kQuote, true, false, 0x7E},
+        TranslationCase{"Comma", PcKey::Comma, false, 0x2C},
+        TranslationCase{"ShiftComma", PcKey::Comma, true, 0x3C},
+        TranslationCase{"ShiftMinus", PcKey::Minus, true, 0x3D},
+        TranslationCase{"Period", PcKey::Period, false, 0x2E},
+        TranslationCase{"ShiftSlash", PcKey::Slash, true, 0x3F},
+        TranslationCase{"LeftBracket", PcKey::LeftBracket, false, 0x5B},
+        TranslationCase{"ShiftLeftBracket", PcKey::LeftBracket, true, 0x7B},
+        TranslationCase{"Backslash", PcKey::Backslash, false, 0x5C},
+        TranslationCase{"RightBracket", PcKey::RightBracket, false, 0x5D},
+        TranslationCase{"Quote", PcKey::Quote, false, 0x5E},
+        TranslationCase{"ShiftQuote", PcKey::Quote, true, 0x7E},
         // Fixed keys: shift ignored, or a fixed shifted code.
-        TranslationCase{"Backspace", vk::kBack, true, false, 0x18},
-        TranslationCase{"Enter", vk::kReturn, false, false, 0x0A},
-        TranslationCase{"KeypadEnter", vk::kReturn, false, true, 0x0A},
-        TranslationCase{"Esc", vk::kEscape, true, false, 0x03},
-        TranslationCase{"Semicolon", vk::kSemicolon, false, false, 0x3B},
-        TranslationCase{"ShiftSemicolon", vk::kSemicolon, true, false, 0x3A},
-        TranslationCase{"ShiftSemicolonAscii", 0x3B, true, false, 0x3A},
-        TranslationCase{"Equals", vk::kEquals, false, false, 0x2B},
-        TranslationCase{"ShiftEquals", vk::kEquals, true, false, 0x2A},
-        TranslationCase{"ShiftPlusAscii", 0x2B, true, false, 0x2A},
+        TranslationCase{"Backspace", PcKey::Backspace, true, 0x18},
+        TranslationCase{"Enter", PcKey::Enter, false, 0x0A},
+        TranslationCase{"KeypadEnter", PcKey::KeypadEnter, false, 0x0A},
+        TranslationCase{"ShiftKeypadEnter", PcKey::KeypadEnter, true, 0x0A},
+        TranslationCase{"Esc", PcKey::Escape, true, 0x03},
+        TranslationCase{"Semicolon", PcKey::Semicolon, false, 0x3B},
+        TranslationCase{"ShiftSemicolon", PcKey::Semicolon, true, 0x3A},
+        TranslationCase{"Equals", PcKey::Equals, false, 0x2B},
+        TranslationCase{"ShiftEquals", PcKey::Equals, true, 0x2A},
         // The cursor block, and the same keys of the keypad with Num Lock off.
-        TranslationCase{"ExtendedLeft", vk::kLeft, false, true, 010},
-        TranslationCase{"ExtendedUp", vk::kUp, false, true, 032},
-        TranslationCase{"ExtendedRight", vk::kRight, true, true, 031},
-        TranslationCase{"ExtendedDown", vk::kDown, false, true, 033},
-        TranslationCase{"ExtendedEndIsRus", vk::kEnd, false, true, 016},
-        TranslationCase{"ExtendedHomeIsLat", vk::kHome, false, true, 017},
-        TranslationCase{"ExtendedInsert", vk::kInsert, false, true, 023},
-        TranslationCase{"KeypadInsert", vk::kInsert, false, false, 027},
-        TranslationCase{"ExtendedDelete", vk::kDelete, false, true, 014},
-        TranslationCase{"KeypadDelete", vk::kDelete, false, false, 026},
-        TranslationCase{"KeypadUp", vk::kUp, false, false, 046},
-        TranslationCase{"ExtendedPageUpAsCharacter", vk::kPageUp, false, true, 0x21},
-        // Keys of 0x80 and above outside the tables.
-        TranslationCase{"BackQuote", vk::kBackQuote, false, false, 0x40},
-        TranslationCase{"ShiftBackQuote", vk::kBackQuote, true, false, 0x60},
-        TranslationCase{"NumLock", 0x90, false, false, 0x10},
-        TranslationCase{"ShiftNumLock", 0x90, true, false, 0x30},
-        TranslationCase{"LastBelow0xC0", 0x13F, false, false, 0xBF},
-        TranslationCase{"First0xC0", 0x140, false, false, 0xE0},
-        TranslationCase{"Last0x151", 0x1D1, false, false, 0x171},
-        TranslationCase{"Above0x151", 0x1D2, false, false, 0x132},
-        TranslationCase{"ShiftAbove0x151", 0x1B2, true, false, 0x132}),
+        TranslationCase{"Left", PcKey::Left, false, 010},
+        TranslationCase{"Up", PcKey::Up, false, 032},
+        TranslationCase{"ShiftRight", PcKey::Right, true, 031},
+        TranslationCase{"Down", PcKey::Down, false, 033},
+        TranslationCase{"EndIsRus", PcKey::End, false, 016},
+        TranslationCase{"HomeIsLat", PcKey::Home, false, 017},
+        TranslationCase{"Insert", PcKey::Insert, false, 023},
+        TranslationCase{"KeypadInsert", PcKey::KeypadInsert, false, 027},
+        TranslationCase{"Delete", PcKey::Delete, false, 014},
+        TranslationCase{"KeypadDelete", PcKey::KeypadDelete, false, 026},
+        TranslationCase{"KeypadUp", PcKey::KeypadUp, false, 046},
+        TranslationCase{"PageUpAsCharacter", PcKey::PageUp, false, 0x21},
+        TranslationCase{"KeypadPageUpAsCharacter", PcKey::KeypadPageUp, false, 0x21},
+        // Keys beyond the BK's: the function keys past F16, Num Lock, the 102nd key.
+        TranslationCase{"BackQuote", PcKey::BackQuote, false, 0x40},
+        TranslationCase{"ShiftBackQuote", PcKey::BackQuote, true, 0x60},
+        TranslationCase{"NumLock", PcKey::NumLock, false, 0x10},
+        TranslationCase{"ShiftNumLock", PcKey::NumLock, true, 0x30},
+        TranslationCase{"F16", PcKey::F16, false, 0x7F},
+        TranslationCase{"ShiftF16", PcKey::F16, true, 0x9F},
+        TranslationCase{"F17", PcKey::F17, false, 0x00},
+        TranslationCase{"ShiftF24", PcKey::F24, true, 0x27},
+        TranslationCase{"Key102", PcKey::Key102, false, 0x62},
+        TranslationCase{"ShiftKey102", PcKey::Key102, true, 0x82}),
     [](const testing::TestParamInfo<TranslationCase>& info) { return std::string(info.param.name); });
 
 // --- Delivery to the machine -----------------------------------------------------------
@@ -128,8 +127,8 @@ protected:
         return Delivered{vector, board.PeekWord(CMotherboard::kRegKeyboardData)};
     }
 
-    void Press(int virtualKey, bool extended = false) { keyboard.KeyDown(board, virtualKey, extended); }
-    void Release(int virtualKey, bool extended = false) { keyboard.KeyUp(board, virtualKey, extended); }
+    void Press(PcKey key) { keyboard.KeyDown(board, key); }
+    void Release(PcKey key) { keyboard.KeyUp(board, key); }
 
     CMotherboard board;
     CKeyboard keyboard;
@@ -137,13 +136,13 @@ protected:
 
 TEST_F(KeyboardTest, KeyPressDeliversTheCodeThroughVector060AndHoldsTheKeyDown)
 {
-    Press('A');
+    Press(PcKey::A);
     EXPECT_TRUE(KeyIsDown());
     EXPECT_EQ(Take(), (Delivered{060, 0101}));
     EXPECT_EQ(board.PeekWord(CMotherboard::kRegSystem) & ~CMotherboard::kSystemKeyUp, 0100200)
         << "only the key-down bit of 0177716 changes";
 
-    Release('A');
+    Release(PcKey::A);
     EXPECT_FALSE(KeyIsDown());
     EXPECT_EQ(Take(), std::nullopt);
 }
@@ -152,18 +151,19 @@ TEST_F(KeyboardTest, OnlyTheLowSevenBitsOfTheCodeReachTheMachine)
 {
     keyboard.SetEmulateBkKeyboard(false);
     board.PokeWord(CMotherboard::kRegKeyboardData, 0177777);
-    Press(0x140);  // code 0xE0
-    EXPECT_EQ(Take(), (Delivered{060, 0140}));
+    Press(PcKey::Shift);
+    Press(PcKey::F16);  // code 0237
+    EXPECT_EQ(Take(), (Delivered{060, 037}));
 }
 
 TEST_F(KeyboardTest, ShiftHeldChangesTheCode)
 {
-    Press(vk::kShift);
-    Press('1');
+    Press(PcKey::Shift);
+    Press(PcKey::Digit1);
     EXPECT_EQ(Take(), (Delivered{060, 041}));
-    Release('1');
-    Release(vk::kShift);
-    Press('1');
+    Release(PcKey::Digit1);
+    Release(PcKey::Shift);
+    Press(PcKey::Digit1);
     EXPECT_EQ(Take(), (Delivered{060, 061}));
 }
 
@@ -180,7 +180,7 @@ TEST_P(KeyRepeatTest, AutoRepeatOfAHeldKey)
     keyboard.SetEmulateBkKeyboard(GetParam().emulateBkKeyboard);
     int codes = 0;
     for (int i = 0; i < 3; ++i) {
-        Press('A');
+        Press(PcKey::A);
         if (const auto delivered = Take()) {
             EXPECT_EQ(*delivered, (Delivered{060, 0101}));
             ++codes;
@@ -189,9 +189,9 @@ TEST_P(KeyRepeatTest, AutoRepeatOfAHeldKey)
     }
     EXPECT_EQ(codes, GetParam().expectedCodes);
 
-    Release('A');
+    Release(PcKey::A);
     EXPECT_FALSE(KeyIsDown());
-    Press('A');
+    Press(PcKey::A);
     EXPECT_EQ(Take(), (Delivered{060, 0101})) << "a released key types again";
 }
 
@@ -201,58 +201,58 @@ INSTANTIATE_TEST_SUITE_P(Options, KeyRepeatTest,
 
 TEST_F(KeyboardTest, HeldKeyBlocksOtherKeysUntilReleased)
 {
-    Press('A');
+    Press(PcKey::A);
     Take();
-    Press('B');
+    Press(PcKey::B);
     EXPECT_EQ(Take(), std::nullopt);
-    Release('A');
-    Press('B');
+    Release(PcKey::A);
+    Press(PcKey::B);
     EXPECT_EQ(Take(), (Delivered{060, 0102}));
 }
 
 TEST_F(KeyboardTest, ReleasingAnyKeyMarksNoKeyDownWhileAnotherIsStillHeld)
 {
     keyboard.SetEmulateBkKeyboard(false);
-    Press('A');
-    Press('B');
-    Release('A');
+    Press(PcKey::A);
+    Press(PcKey::B);
+    Release(PcKey::A);
     EXPECT_FALSE(KeyIsDown());
 }
 
 TEST_F(KeyboardTest, SwitchingEmulationOffKeepsAHeldKeyUntilItsRelease)
 {
-    Press('A');
+    Press(PcKey::A);
     Take();
     keyboard.SetEmulateBkKeyboard(false);
-    Press('A');
+    Press(PcKey::A);
     EXPECT_EQ(Take(), std::nullopt);
-    Release('A');
-    Press('A');
+    Release(PcKey::A);
+    Press(PcKey::A);
     Take();
-    Press('A');
+    Press(PcKey::A);
     EXPECT_EQ(Take(), (Delivered{060, 0101})) << "no key held once the option is off";
 }
 
 TEST_F(KeyboardTest, ControlSelectsVector0274WithoutChangingTheCode)
 {
-    Press(vk::kControl);
+    Press(PcKey::Control);
     EXPECT_TRUE(keyboard.IsControlHeld());
-    Press('A');
+    Press(PcKey::A);
     EXPECT_EQ(Take(), (Delivered{0274, 0101}));
-    Release('A');
-    Release(vk::kControl);
+    Release(PcKey::A);
+    Release(PcKey::Control);
     EXPECT_FALSE(keyboard.IsControlHeld());
-    Press('A');
+    Press(PcKey::A);
     EXPECT_EQ(Take(), (Delivered{060, 0101}));
 }
 
 TEST_F(KeyboardTest, ShiftAndControlAloneChangeNothingInTheMachine)
 {
-    Press('A');
+    Press(PcKey::A);
     Take();
     const uint16_t before[] = {board.PeekWord(CMotherboard::kRegKeyboardStatus), board.PeekWord(CMotherboard::kRegKeyboardData),
                                board.PeekWord(CMotherboard::kRegSystem), board.PeekWord(CMotherboard::kRegParallelPort)};
-    for (int key : {vk::kShift, vk::kControl}) {
+    for (PcKey key : {PcKey::Shift, PcKey::Control}) {
         Press(key);
         Release(key);
     }
@@ -266,30 +266,40 @@ TEST_F(KeyboardTest, ShiftAndControlAloneChangeNothingInTheMachine)
 
 TEST_F(KeyboardTest, PauseIsTheStopKeyAndNeverDeliversACode)
 {
-    Press('A');
+    Press(PcKey::A);
     Take();
-    Press(vk::kPause);
+    Press(PcKey::Pause);
     EXPECT_TRUE(board.Cpu().IsHaltTrapRequested());
-    Release(vk::kPause);
+    Release(PcKey::Pause);
     EXPECT_EQ(Take(), std::nullopt);
     EXPECT_TRUE(KeyIsDown()) << "releasing Pause does not release the held key";
 
-    Release('A');
+    Release(PcKey::A);
     keyboard.SetEmulateBkKeyboard(false);
     board.Cpu().SetHaltTrapRequest(false);
-    Press(vk::kPause, true);
+    Press(PcKey::Pause);
     EXPECT_TRUE(board.Cpu().IsHaltTrapRequested());
     EXPECT_EQ(Take(), std::nullopt);
     EXPECT_FALSE(KeyIsDown());
+}
+
+TEST_F(KeyboardTest, AValueOutsidePcKeyTypesNothing)
+{
+    const auto unknown = static_cast<PcKey>(kPcKeyCount);
+    EXPECT_EQ(TranslateKey(unknown, false), -1);
+    Press(unknown);
+    EXPECT_EQ(Take(), std::nullopt);
+    EXPECT_FALSE(KeyIsDown());
+    EXPECT_FALSE(keyboard.IsKeyHeld());
 }
 
 // --- Joystick --------------------------------------------------------------------------
 
 struct JoystickCase {
     const char* name;
-    int virtualKey;
+    PcKey key;
     uint16_t bit;
-    int extendedCode;  // of the cursor-block key with the same virtual key
+    int code;  // with the joystick off
 };
 
 class JoystickTest : public KeyboardTest, public testing::WithParamInterface<JoystickCase> {};
@@ -297,73 +307,90 @@ class JoystickTest : public KeyboardTest, public testing::WithParamInterface<Joy
 TEST_P(JoystickTest, KeypadKeyHoldsItsBitAndTypesNothing)
 {
     board.PokeWord(CMotherboard::kRegParallelPort, 0100000);
-    Press(GetParam().virtualKey);
+    Press(GetParam().key);
     EXPECT_EQ(board.PeekWord(CMotherboard::kRegParallelPort), 0100000 | GetParam().bit);
     EXPECT_EQ(Take(), std::nullopt);
     EXPECT_FALSE(KeyIsDown());
-    Release(GetParam().virtualKey);
+    Release(GetParam().key);
     EXPECT_EQ(board.PeekWord(CMotherboard::kRegParallelPort), 0100000);
-}
-
-TEST_P(JoystickTest, CursorBlockKeyTypesWithTheJoystickOn)
-{
-    Press(GetParam().virtualKey, true);
-    EXPECT_EQ(board.PeekWord(CMotherboard::kRegParallelPort), 0);
-    EXPECT_EQ(Take(), (Delivered{060, static_cast<uint16_t>(GetParam().extendedCode)}));
 }
 
 TEST_P(JoystickTest, KeypadKeyTypesWithTheJoystickOff)
 {
     keyboard.SetJoystickEnabled(false);
-    Press(GetParam().virtualKey);
+    Press(GetParam().key);
     EXPECT_EQ(board.PeekWord(CMotherboard::kRegParallelPort), 0);
-    EXPECT_EQ(Take(), (Delivered{060, static_cast<uint16_t>(GetParam().virtualKey)}))
-        << "a non-extended key of the keypad is its own character";
+    EXPECT_EQ(Take(), (Delivered{060, static_cast<uint16_t>(GetParam().code)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keypad, JoystickTest,
-                         testing::Values(JoystickCase{"Home7", vk::kHome, 01, 017},
-                                         JoystickCase{"End1", vk::kEnd, 02, 016},
-                                         JoystickCase{"PageUp9", vk::kPageUp, 04, 0x21},
-                                         JoystickCase{"PageDown3", vk::kPageDown, 010, 0x22},
-                                         JoystickCase{"Right6", vk::kRight, 020, 031},
-                                         JoystickCase{"Clear5", vk::kClear, 040, 0x0C},
-                                         JoystickCase{"Left4", vk::kLeft, 01000, 010},
-                                         JoystickCase{"Up8", vk::kUp, 02000, 032}),
+                         testing::Values(JoystickCase{"Home7", PcKey::KeypadHome, 01, 0x24},
+                                         JoystickCase{"End1", PcKey::KeypadEnd, 02, 0x23},
+                                         JoystickCase{"PageUp9", PcKey::KeypadPageUp, 04, 0x21},
+                                         JoystickCase{"PageDown3", PcKey::KeypadPageDown, 010, 0x22},
+                                         JoystickCase{"Right6", PcKey::KeypadRight, 020, 0x27},
+                                         JoystickCase{"Clear5", PcKey::KeypadClear, 040, 0x0C},
+                                         JoystickCase{"Left4", PcKey::KeypadLeft, 01000, 0x25},
+                                         JoystickCase{"Up8", PcKey::KeypadUp, 02000, 0x26}),
                          [](const testing::TestParamInfo<JoystickCase>& info) { return std::string(info.param.name); });
+
+struct CursorBlockCase {
+    const char* name;
+    PcKey key;
+    int code;
+};
+
+class CursorBlockTest : public KeyboardTest, public testing::WithParamInterface<CursorBlockCase> {};
+
+TEST_P(CursorBlockTest, CursorBlockKeyTypesWithTheJoystickOn)
+{
+    Press(GetParam().key);
+    EXPECT_EQ(board.PeekWord(CMotherboard::kRegParallelPort), 0);
+    EXPECT_EQ(Take(), (Delivered{060, static_cast<uint16_t>(GetParam().code)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CursorBlockTest,
+                         testing::Values(CursorBlockCase{"Home", PcKey::Home, 017}, CursorBlockCase{"End", PcKey::End, 016},
+                                         CursorBlockCase{"PageUp", PcKey::PageUp, 0x21},
+                                         CursorBlockCase{"PageDown", PcKey::PageDown, 0x22},
+                                         CursorBlockCase{"Right", PcKey::Right, 031}, CursorBlockCase{"Left", PcKey::Left, 010},
+                                         CursorBlockCase{"Up", PcKey::Up, 032}, CursorBlockCase{"Down", PcKey::Down, 033},
+                                         CursorBlockCase{"Insert", PcKey::Insert, 023},
+                                         CursorBlockCase{"Delete", PcKey::Delete, 014}),
+                         [](const testing::TestParamInfo<CursorBlockCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardTest, KeypadUpWithTheJoystickOffTypes046AndTheArrowTypes032)
 {
     keyboard.SetJoystickEnabled(false);
-    Press(vk::kUp);
+    Press(PcKey::KeypadUp);
     EXPECT_EQ(Take(), (Delivered{060, 046}));
-    Release(vk::kUp);
-    Press(vk::kUp, true);
+    Release(PcKey::KeypadUp);
+    Press(PcKey::Up);
     EXPECT_EQ(Take(), (Delivered{060, 032}));
 }
 
 TEST_F(KeyboardTest, JoystickDirectionsCombineAndReleaseSeparately)
 {
-    Press(vk::kUp);
-    Press(vk::kLeft);
+    Press(PcKey::KeypadUp);
+    Press(PcKey::KeypadLeft);
     EXPECT_EQ(board.PeekWord(CMotherboard::kRegParallelPort), 03000);
-    Release(vk::kUp);
+    Release(PcKey::KeypadUp);
     EXPECT_EQ(board.PeekWord(CMotherboard::kRegParallelPort), 01000);
 }
 
 TEST_F(KeyboardTest, KeypadDownIsNoJoystickKey)
 {
-    Press(vk::kDown);
+    Press(PcKey::KeypadDown);
     EXPECT_EQ(board.PeekWord(CMotherboard::kRegParallelPort), 0);
     EXPECT_EQ(Take(), (Delivered{060, 050}));
 }
 
 TEST_F(KeyboardTest, JoystickKeysDoNotReleaseAHeldKey)
 {
-    Press('A');
+    Press(PcKey::A);
     Take();
-    Press(vk::kUp);
-    Release(vk::kUp);
+    Press(PcKey::KeypadUp);
+    Release(PcKey::KeypadUp);
     EXPECT_TRUE(KeyIsDown());
     EXPECT_TRUE(keyboard.IsKeyHeld());
 }

@@ -1,129 +1,137 @@
 #include "input/Keyboard.h"
 
-#include "input/VirtualKeys.h"
+#include <array>
+#include <cstddef>
+
 #include "machine/Motherboard.h"
 
 namespace tervane {
 
 namespace {
 
+struct KeyCodes {
+    PcKey key;
+    uint8_t code;
+    uint8_t shifted;  // with Shift held
+};
+
+// The BK's code of every PC key, in the order of PcKey. Keys the BK lacks (the function
+// keys, the keypad's digits and signs) give the codes they have always given here.
+constexpr std::array<KeyCodes, kPcKeyCount> kKeyCodes = {{
+    // Letters and digits; Shift gives the small letters and the BK's symbols of the digits.
+    {PcKey::A, 'A', 'a'}, {PcKey::B, 'B', 'b'}, {PcKey::C, 'C', 'c'}, {PcKey::D, 'D', 'd'},
+    {PcKey::E, 'E', 'e'}, {PcKey::F, 'F', 'f'}, {PcKey::G, 'G', 'g'}, {PcKey::H, 'H', 'h'},
+    {PcKey::I, 'I', 'i'}, {PcKey::J, 'J', 'j'}, {PcKey::K, 'K', 'k'}, {PcKey::L, 'L', 'l'},
+    {PcKey::M, 'M', 'm'}, {PcKey::N, 'N', 'n'}, {PcKey::O, 'O', 'o'}, {PcKey::P, 'P', 'p'},
+    {PcKey::Q, 'Q', 'q'}, {PcKey::R, 'R', 'r'}, {PcKey::S, 'S', 's'}, {PcKey::T, 'T', 't'},
+    {PcKey::U, 'U', 'u'}, {PcKey::V, 'V', 'v'}, {PcKey::W, 'W', 'w'}, {PcKey::X, 'X', 'x'},
+    {PcKey::Y, 'Y', 'y'}, {PcKey::Z, 'Z', 'z'},
+    {PcKey::Digit0, '0', ' '}, {PcKey::Digit1, '1', '!'}, {PcKey::Digit2, '2', '"'}, {PcKey::Digit3, '3', '#'},
+    {PcKey::Digit4, '4', '$'}, {PcKey::Digit5, '5', '%'}, {PcKey::Digit6, '6', '&'}, {PcKey::Digit7, '7', '\''},
+    {PcKey::Digit8, '8', '('}, {PcKey::Digit9, '9', ')'},
+    // The function keys.
+    {PcKey::F1, 0160, 0220}, {PcKey::F2, 0161, 0221}, {PcKey::F3, 0162, 0222}, {PcKey::F4, 0163, 0223},
+    {PcKey::F5, 0164, 0224}, {PcKey::F6, 0165, 0225}, {PcKey::F7, 0166, 0226}, {PcKey::F8, 0167, 0227},
+    {PcKey::F9, 0170, 0230}, {PcKey::F10, 0171, 0231}, {PcKey::F11, 0172, 0232}, {PcKey::F12, 0173, 0233},
+    {PcKey::F13, 0174, 0234}, {PcKey::F14, 0175, 0235}, {PcKey::F15, 0176, 0236}, {PcKey::F16, 0177, 0237},
+    {PcKey::F17, 0, 040}, {PcKey::F18, 01, 041}, {PcKey::F19, 02, 042}, {PcKey::F20, 03, 043},
+    {PcKey::F21, 04, 044}, {PcKey::F22, 05, 045}, {PcKey::F23, 06, 046}, {PcKey::F24, 07, 047},
+    // The punctuation keys; Shift gives the BK's symbol of each.
+    {PcKey::Semicolon, ';', ':'}, {PcKey::Equals, '+', '*'}, {PcKey::Comma, ',', '<'}, {PcKey::Minus, '-', '='},
+    {PcKey::Period, '.', '>'}, {PcKey::Slash, '/', '?'}, {PcKey::BackQuote, '@', '`'}, {PcKey::LeftBracket, '[', '{'},
+    {PcKey::Backslash, '\\', '|'}, {PcKey::RightBracket, ']', '}'}, {PcKey::Quote, '^', '~'},
+    {PcKey::Key102, 0142, 0202},
+    // Control, lock and other keys.
+    {PcKey::Backspace, 030, 030}, {PcKey::Tab, 011, 051}, {PcKey::Enter, 012, 012}, {PcKey::Shift, 020, 060},
+    {PcKey::Control, 021, 061}, {PcKey::Pause, 023, 063}, {PcKey::Break, 03, 043}, {PcKey::CapsLock, 024, 064},
+    {PcKey::Escape, 03, 03}, {PcKey::Space, 040, 0100}, {PcKey::PrintScreen, 054, 074}, {PcKey::Help, 057, 077},
+    {PcKey::Super, 0133, 0173}, {PcKey::Menu, 0135, 0175}, {PcKey::NumLock, 020, 060}, {PcKey::ScrollLock, 021, 061},
+    // The cursor block: the BK's cursor and editing keys, End as RUS and Home as LAT.
+    {PcKey::Insert, 023, 023}, {PcKey::Delete, 014, 014}, {PcKey::Home, 017, 017}, {PcKey::End, 016, 016},
+    {PcKey::PageUp, 041, 0101}, {PcKey::PageDown, 042, 0102}, {PcKey::Left, 010, 010}, {PcKey::Up, 032, 032},
+    {PcKey::Right, 031, 031}, {PcKey::Down, 033, 033},
+    // The numeric keypad.
+    {PcKey::Keypad0, 0140, 0200}, {PcKey::Keypad1, 0141, 0201}, {PcKey::Keypad2, 0142, 0202},
+    {PcKey::Keypad3, 0143, 0203}, {PcKey::Keypad4, 0144, 0204}, {PcKey::Keypad5, 0145, 0205},
+    {PcKey::Keypad6, 0146, 0206}, {PcKey::Keypad7, 0147, 0207}, {PcKey::Keypad8, 0150, 0210},
+    {PcKey::Keypad9, 0151, 0211}, {PcKey::KeypadInsert, 027, 027}, {PcKey::KeypadDelete, 026, 026},
+    {PcKey::KeypadHome, 044, 0104}, {PcKey::KeypadEnd, 043, 0103}, {PcKey::KeypadPageUp, 041, 0101},
+    {PcKey::KeypadPageDown, 042, 0102}, {PcKey::KeypadLeft, 045, 0105}, {PcKey::KeypadUp, 046, 0106},
+    {PcKey::KeypadRight, 047, 0107}, {PcKey::KeypadDown, 050, 0110}, {PcKey::KeypadClear, 014, 054},
+    {PcKey::KeypadMultiply, 0152, 0212}, {PcKey::KeypadAdd, 0153, 0213}, {PcKey::KeypadSubtract, 0155, 0215},
+    {PcKey::KeypadDecimal, 0156, 0216}, {PcKey::KeypadDivide, 0157, 0217}, {PcKey::KeypadEnter, 012, 012},
+}};
+
+constexpr bool InKeyOrder()
+{
+    for (int i = 0; i < kPcKeyCount; ++i) {
+        if (static_cast<int>(kKeyCodes[i].key) != i) return false;
+    }
+    return true;
+}
+static_assert(InKeyOrder(), "one row per key, in the order of PcKey");
+
 // The bit of the parallel port that a keypad key (Num Lock off) holds while the joystick
 // is on; 0 for every other key.
-uint16_t JoystickBit(int virtualKey)
+uint16_t JoystickBit(PcKey key)
 {
-    switch (virtualKey) {
-    case vk::kHome: return 01;
-    case vk::kEnd: return 02;
-    case vk::kPageUp: return 04;
-    case vk::kPageDown: return 010;
-    case vk::kRight: return 020;
-    case vk::kClear: return 040;
-    case vk::kLeft: return 01000;
-    case vk::kUp: return 02000;
+    switch (key) {
+    case PcKey::KeypadHome: return 01;
+    case PcKey::KeypadEnd: return 02;
+    case PcKey::KeypadPageUp: return 04;
+    case PcKey::KeypadPageDown: return 010;
+    case PcKey::KeypadRight: return 020;
+    case PcKey::KeypadClear: return 040;
+    case PcKey::KeypadLeft: return 01000;
+    case PcKey::KeypadUp: return 02000;
     default: return 0;
     }
 }
 
-// The cursor and editing keys of the PC's separate block.
-int TranslateExtendedKey(int virtualKey)
-{
-    switch (virtualKey) {
-    case vk::kEnd: return 016;  // RUS
-    case vk::kHome: return 017;  // LAT
-    case vk::kLeft: return 010;
-    case vk::kUp: return 032;
-    case vk::kRight: return 031;
-    case vk::kDown: return 033;
-    case vk::kInsert: return 023;
-    case vk::kDelete: return 014;
-    default: return -1;
-    }
-}
-
-// Keys whose code does not follow the shift rule.
-int TranslateFixedKey(int virtualKey, bool shift)
-{
-    switch (virtualKey) {
-    case vk::kBack: return 030;
-    case vk::kReturn: return 012;
-    case vk::kEscape: return 03;
-    case vk::kInsert: return 027;  // keypad 0, Num Lock off
-    case vk::kDelete: return 026;  // keypad point, Num Lock off
-    case vk::kSemicolon:
-    case ';': return shift ? ':' : ';';
-    case vk::kEquals:
-    case '+': return shift ? '*' : '+';
-    default: return -1;
-    }
-}
-
-// The character of a key below 0x80 or of a punctuation key; -1 for the other keys of
-// 0x80 and above. Space and the keys below 0x80 are their own character.
-int KeyCharacter(int virtualKey)
-{
-    if (virtualKey >= vk::kComma && virtualKey <= vk::kSlash) return ',' + (virtualKey - vk::kComma);
-    if (virtualKey >= vk::kLeftBracket && virtualKey <= vk::kQuote) return '[' + (virtualKey - vk::kLeftBracket);
-    if (virtualKey < 0x80) return virtualKey;
-    return -1;
-}
-
-int ApplyShift(int character)
-{
-    if (character >= ',' && character <= '/') return character + 020;
-    if (character >= '0' && character <= '9') return character - 020;
-    return character + 040;
-}
-
 }  // namespace
 
-int TranslateVirtualKey(int virtualKey, bool shift, bool extended)
+int TranslateKey(PcKey key, bool shift)
 {
-    if (extended) {
-        if (const int code = TranslateExtendedKey(virtualKey); code >= 0) return code;
-    }
-    if (const int code = TranslateFixedKey(virtualKey, shift); code >= 0) return code;
-    if (const int character = KeyCharacter(virtualKey); character >= 0)
-        return shift ? ApplyShift(character) : character;
-
-    const int value = virtualKey - (shift ? 0x60 : 0x80);
-    if (value < 0xC0) return value;
-    return value <= 0x151 ? value + 0x20 : value - 0x20;
+    const auto index = static_cast<std::size_t>(key);
+    if (index >= kKeyCodes.size()) return -1;
+    return shift ? kKeyCodes[index].shifted : kKeyCodes[index].code;
 }
 
-void CKeyboard::KeyDown(CMotherboard& board, int virtualKey, bool extended)
+void CKeyboard::KeyDown(CMotherboard& board, PcKey key)
 {
-    if (virtualKey == vk::kPause) {
+    if (key == PcKey::Pause) {
         board.RequestHaltTrap();  // the STOP key
         return;
     }
-    if (const uint16_t bit = JoystickBit(virtualKey); m_joystickEnabled && !extended && bit) {
+    if (const uint16_t bit = JoystickBit(key); m_joystickEnabled && bit) {
         board.SetRegisterBits(CMotherboard::kRegParallelPort, bit);
         return;
     }
-    if (virtualKey == vk::kControl) {
+    if (key == PcKey::Control) {
         m_controlHeld = true;
         return;
     }
-    if (virtualKey == vk::kShift) {
+    if (key == PcKey::Shift) {
         m_shiftHeld = true;
         return;
     }
     if (m_keyHeld) return;
+    const int code = TranslateKey(key, m_shiftHeld);
+    if (code < 0) return;
     if (m_emulateBkKeyboard) m_keyHeld = true;
-    PressMachineKey(board, TranslateVirtualKey(virtualKey, m_shiftHeld, extended),
-                    m_controlHeld ? kKeyboardControlVector : kKeyboardVector);
+    PressMachineKey(board, code, m_controlHeld ? kKeyboardControlVector : kKeyboardVector);
 }
 
-void CKeyboard::KeyUp(CMotherboard& board, int virtualKey, bool extended)
+void CKeyboard::KeyUp(CMotherboard& board, PcKey key)
 {
-    if (virtualKey == vk::kPause) return;
-    if (const uint16_t bit = JoystickBit(virtualKey); m_joystickEnabled && !extended && bit) {
+    if (key == PcKey::Pause) return;
+    if (const uint16_t bit = JoystickBit(key); m_joystickEnabled && bit) {
         board.ClearRegisterBits(CMotherboard::kRegParallelPort, bit);
         return;
     }
-    if (virtualKey == vk::kShift) {
+    if (key == PcKey::Shift) {
         m_shiftHeld = false;
-    } else if (virtualKey == vk::kControl) {
+    } else if (key == PcKey::Control) {
         m_controlHeld = false;
     } else {
         m_keyHeld = false;

@@ -3,14 +3,15 @@
 #include <cstdint>
 
 #include "input/KeyboardPort.h"
+#include "input/PcKey.h"
 
 namespace tervane {
 
 class CMotherboard;
 
-// The BK's code for a PC key (a Windows virtual-key code), with Shift held or not and
-// with the extended-key flag; only the low seven bits reach the machine.
-int TranslateVirtualKey(int virtualKey, bool shift, bool extended);
+// The BK's code for a PC key, with Shift held or not; only the low seven bits reach the
+// machine. -1 for a value outside PcKey.
+int TranslateKey(PcKey key, bool shift);
 
 // The PC keyboard as the BK's keyboard and joystick. Key presses become key codes of the
 // machine; keypad keys (Num Lock off) can act as the joystick on the parallel port; Pause
@@ -37,8 +38,8 @@ public:
     // Ctrl, Shift and a held key all count as released (after a tape operation).
     void ReleaseAll() { m_controlHeld = m_shiftHeld = m_keyHeld = false; }
 
-    void KeyDown(CMotherboard& board, int virtualKey, bool extended);
-    void KeyUp(CMotherboard& board, int virtualKey, bool extended);
+    void KeyDown(CMotherboard& board, PcKey key);
+    void KeyUp(CMotherboard& board, PcKey key);
 
 private:
     bool m_emulateBkKeyboard = true;

@@ -195,14 +195,14 @@ int CEmulatorSession::MachineType() const { return m_machine ? m_machine->GetTyp
 
 bool CEmulatorSession::IsMachineRunning() const { return m_machine && m_machine->IsRunning(); }
 
-void CEmulatorSession::KeyDown(int virtualKey, bool extended)
+void CEmulatorSession::KeyDown(PcKey key)
 {
-    if (m_machine) m_keyboard.KeyDown(*m_machine, virtualKey, extended);
+    if (m_machine) m_keyboard.KeyDown(*m_machine, key);
 }
 
-void CEmulatorSession::KeyUp(int virtualKey, bool extended)
+void CEmulatorSession::KeyUp(PcKey key)
 {
-    if (m_machine) m_keyboard.KeyUp(*m_machine, virtualKey, extended);
+    if (m_machine) m_keyboard.KeyUp(*m_machine, key);
 }
 
 void CEmulatorSession::PressKey(uint8_t code)

@@ -111,10 +111,9 @@ public:
     int MachineType() const;
     bool IsMachineRunning() const;
 
-    // The PC keyboard: a key with its Windows-style code and extended flag, as the
-    // keyboard translation takes it. Nothing happens without a machine.
-    void KeyDown(int virtualKey, bool extended);
-    void KeyUp(int virtualKey, bool extended);
+    // A key of the PC keyboard pressed and released. Nothing happens without a machine.
+    void KeyDown(PcKey key);
+    void KeyUp(PcKey key);
     // A BK key code pressed as the BK's keyboard does, and its release; whether the machine
     // has yet to take the code from the keyboard data register.
     void PressKey(uint8_t code);
