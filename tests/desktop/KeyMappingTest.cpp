@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CyrillicWithoutScanCode", 0x0424, kNone, 0, std::nullopt},
         KeyCase{"Alt", Qt::Key_Alt, Qt::AltModifier, 64, std::nullopt},
         KeyCase{"AltGr", Qt::Key_AltGr, kNone, 108, std::nullopt}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& testCase) { return std::string(testCase.param.name); });
 
 // Through the BK's translation: the codes the machine receives for some telling keys.
 struct BkCodeCase {
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BkCodeCase{"Keypad0NumLockOff", Qt::Key_Insert, kKeypad, 027},
                       BkCodeCase{"Return", Qt::Key_Return, kNone, 012},
                       BkCodeCase{"KeypadEnter", Qt::Key_Enter, kKeypad, 012}),
-    [](const ::testing::TestParamInfo<BkCodeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BkCodeCase>& testCase) { return std::string(testCase.param.name); });
 
 struct CommandKeyCase {
     const char* name;
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandKeyCase{"Delete", PcKey::Delete, kNone, false}, CommandKeyCase{"Pause", PcKey::Pause, kNone, false},
         CommandKeyCase{"AltLetter", PcKey::A, Qt::AltModifier, true},
         CommandKeyCase{"AltReturn", PcKey::Enter, Qt::AltModifier, true}),
-    [](const ::testing::TestParamInfo<CommandKeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CommandKeyCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace tervane

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"ShiftF24", PcKey::F24, true, 0x27},
         TranslationCase{"Key102", PcKey::Key102, false, 0x62},
         TranslationCase{"ShiftKey102", PcKey::Key102, true, 0x82}),
-    [](const testing::TestParamInfo<TranslationCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TranslationCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- Delivery to the machine -----------------------------------------------------------
 
@@ -197,7 +197,7 @@ TEST_P(KeyRepeatTest, AutoRepeatOfAHeldKey)
 
 INSTANTIATE_TEST_SUITE_P(Options, KeyRepeatTest,
                          testing::Values(RepeatCase{"EmulateBkKeyboard", true, 1}, RepeatCase{"PcAutoRepeat", false, 3}),
-                         [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RepeatCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(KeyboardTest, HeldKeyBlocksOtherKeysUntilReleased)
 {
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Keypad, JoystickTest,
                                          JoystickCase{"Clear5", PcKey::KeypadClear, 040, 0x0C},
                                          JoystickCase{"Left4", PcKey::KeypadLeft, 01000, 0x25},
                                          JoystickCase{"Up8", PcKey::KeypadUp, 02000, 0x26}),
-                         [](const testing::TestParamInfo<JoystickCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<JoystickCase>& testCase) { return std::string(testCase.param.name); });
 
 struct CursorBlockCase {
     const char* name;
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CursorBlockTest,
                                          CursorBlockCase{"Up", PcKey::Up, 032}, CursorBlockCase{"Down", PcKey::Down, 033},
                                          CursorBlockCase{"Insert", PcKey::Insert, 023},
                                          CursorBlockCase{"Delete", PcKey::Delete, 014}),
-                         [](const testing::TestParamInfo<CursorBlockCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CursorBlockCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(KeyboardTest, KeypadUpWithTheJoystickOffTypes046AndTheArrowTypes032)
 {
