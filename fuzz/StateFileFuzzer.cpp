@@ -9,8 +9,8 @@
 
 #include "files/MemoryState.h"
 #include "files/StateFile.h"
-#include "variants/MachineFactory.h"
 #include "machine/Motherboard.h"
+#include "variants/MachineFactory.h"
 
 using namespace tervane;
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "session/ProgramDirectory.h"
 #include "common/Files.h"
+#include "session/ProgramDirectory.h"
 
 namespace tervane {
 

@@ -6,8 +6,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "session/EmulatorSession.h"
 #include "desktop/ScreenWidget.h"
+#include "session/EmulatorSession.h"
 
 namespace tervane {
 

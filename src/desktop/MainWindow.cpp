@@ -12,12 +12,11 @@
 #include <QUrl>
 #include <optional>
 
-#include "desktop/CommandLine.h"
-#include "session/EmulatorSession.h"
 #include "common/HostDialogs.h"
 #include "common/Paths.h"
 #include "common/Strings.h"
 #include "desktop/AboutBox.h"
+#include "desktop/CommandLine.h"
 #include "desktop/DebugAddressDialog.h"
 #include "desktop/EmulationLoop.h"
 #include "desktop/FullScreen.h"
@@ -26,6 +25,7 @@
 #include "desktop/ProgramIcons.h"
 #include "desktop/ProgramInfo.h"
 #include "desktop/ScreenWidget.h"
+#include "session/EmulatorSession.h"
 
 namespace tervane {
 

@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "session/EmulatorSession.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ProgramIcons.h"
 #include "machine/MachineType.h"
+#include "session/EmulatorSession.h"
 
 namespace tervane {
 

@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "desktop/CommandLine.h"
-#include "session/EmulatorSession.h"
-#include "desktop/FileTypeRegistration.h"
-#include "session/ProgramDirectory.h"
 #include "desktop/AudioOutput.h"
+#include "desktop/CommandLine.h"
 #include "desktop/DesktopDialogs.h"
+#include "desktop/FileTypeRegistration.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ProgramInfo.h"
 #include "desktop/SingleInstance.h"
+#include "session/EmulatorSession.h"
+#include "session/ProgramDirectory.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <variant>
 
-#include "session/EmulatorSession.h"
-#include "machine/MachineType.h"
-#include "session/ProgramDirectory.h"
 #include "common/Text.h"
-#include "session/DriveConfiguration.h"
+#include "machine/MachineType.h"
 #include "runner/TypedText.h"
+#include "session/DriveConfiguration.h"
+#include "session/EmulatorSession.h"
+#include "session/ProgramDirectory.h"
 #include "video/Picture.h"
 #include "video/PngImage.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "debugger/Debugger.h"
-#include "machine/ReturnTracker.h"
 #include "machine/Motherboard.h"
+#include "machine/ReturnTracker.h"
 #include "support/TestMachine.h"
 
 namespace tervane {

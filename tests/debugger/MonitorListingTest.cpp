@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "debugger/Disassembler.h"
-#include "machine/InstructionLength.h"
 #include "machine/CpuDecode.h"
+#include "machine/InstructionLength.h"
 #include "machine/Motherboard.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"

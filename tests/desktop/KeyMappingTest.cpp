@@ -3,8 +3,8 @@
 #include <optional>
 #include <ostream>
 
-#include "input/Keyboard.h"
 #include "desktop/KeyMapping.h"
+#include "input/Keyboard.h"
 
 namespace tervane {
 

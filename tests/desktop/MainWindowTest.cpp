@@ -24,17 +24,17 @@
 #include <vector>
 
 #include "DesktopTestSupport.h"
-#include "session/EmulatorSession.h"
 #include "common/Strings.h"
+#include "common/WaveFile.h"
 #include "desktop/DebugAddressDialog.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ScreenWidget.h"
 #include "machine/Motherboard.h"
+#include "session/EmulatorSession.h"
 #include "sound/SoundSinks.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
-#include "common/WaveFile.h"
 #include "video/Picture.h"
 
 namespace tervane {

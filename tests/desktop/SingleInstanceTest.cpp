@@ -17,9 +17,9 @@
 
 #include "DesktopTestSupport.h"
 #include "desktop/CommandLine.h"
-#include "session/EmulatorSession.h"
 #include "desktop/MainWindow.h"
 #include "desktop/SingleInstance.h"
+#include "session/EmulatorSession.h"
 #include "support/TestMachine.h"
 
 namespace tervane {

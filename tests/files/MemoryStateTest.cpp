@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "variants/MachineFactory.h"
 #include "machine/Motherboard.h"
-#include "variants/MotherboardExt32.h"
-#include "variants/MotherboardFdd.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
+#include "variants/MachineFactory.h"
+#include "variants/MotherboardExt32.h"
+#include "variants/MotherboardFdd.h"
 
 namespace tervane {
 namespace {

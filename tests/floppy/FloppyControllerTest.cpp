@@ -13,9 +13,9 @@
 
 #include "floppy/FloppyController.h"
 #include "floppy/ImageFiles.h"
-#include "variants/MotherboardFdd.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
+#include "variants/MotherboardFdd.h"
 
 namespace tervane {
 namespace {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "floppy/DiskImageManager.h"
+#include "floppy/ImageFiles.h"
 #include "session/DriveConfiguration.h"
 #include "session/ProgramDirectory.h"
-#include "floppy/ImageFiles.h"
-#include "variants/MotherboardFdd.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
 #include "support/TestRomLocator.h"
+#include "variants/MotherboardFdd.h"
 
 namespace tervane {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "machine/CpuDecode.h"
-#include "variants/MachineFactory.h"
-#include "variants/MotherboardExt32.h"
-#include "variants/MotherboardFdd.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
 #include "support/TestRomLocator.h"
+#include "variants/MachineFactory.h"
+#include "variants/MotherboardExt32.h"
+#include "variants/MotherboardFdd.h"
 
 namespace tervane {
 namespace {

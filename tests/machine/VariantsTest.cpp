@@ -18,15 +18,15 @@
 
 #include "machine/Exceptions.h"
 #include "machine/MachineArchive.h"
-#include "variants/MachineFactory.h"
-#include "variants/MotherboardExt32.h"
-#include "variants/MotherboardFdd.h"
-#include "variants/MotherboardFocal.h"
 #include "machine/RomModules.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
 #include "support/TestRomLocator.h"
 #include "support/WriteRefusal.h"
+#include "variants/MachineFactory.h"
+#include "variants/MotherboardExt32.h"
+#include "variants/MotherboardFdd.h"
+#include "variants/MotherboardFocal.h"
 
 namespace tervane {
 namespace {

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "session/IniFile.h"
-#include "session/DriveConfiguration.h"
 #include "floppy/ImageFiles.h"
+#include "session/DriveConfiguration.h"
+#include "session/IniFile.h"
 #include "support/TestPaths.h"
 
 namespace tervane {

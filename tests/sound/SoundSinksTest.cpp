@@ -9,9 +9,9 @@
 #include <fstream>
 #include <vector>
 
+#include "common/WaveFile.h"
 #include "sound/SoundSinks.h"
 #include "support/TestPaths.h"
-#include "common/WaveFile.h"
 
 namespace tervane {
 namespace {

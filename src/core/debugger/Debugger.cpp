@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "machine/InstructionLength.h"
 #include "machine/Exceptions.h"
+#include "machine/InstructionLength.h"
 #include "machine/Motherboard.h"
 
 namespace tervane {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "machine/InstructionLength.h"
 #include "machine/CpuDecode.h"
+#include "machine/InstructionLength.h"
 #include "machine/Motherboard.h"
 
 namespace tervane {

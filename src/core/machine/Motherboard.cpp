@@ -7,8 +7,8 @@
 
 #include "common/HostDialogs.h"
 #include "common/Strings.h"
-#include "machine/InstructionLength.h"
 #include "machine/Exceptions.h"
+#include "machine/InstructionLength.h"
 #include "machine/MachineArchive.h"
 #include "machine/MachineObserver.h"
 #include "machine/RomModules.h"

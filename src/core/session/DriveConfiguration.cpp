@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "common/Paths.h"
 #include "session/IniFile.h"
 #include "session/ProgramDirectory.h"
 #include "session/Settings.h"
-#include "common/Paths.h"
 
 namespace tervane {
 

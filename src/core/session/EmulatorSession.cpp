@@ -4,18 +4,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "session/ProgramDirectory.h"
 #include "common/HostDialogs.h"
 #include "common/Text.h"
 #include "debugger/Disassembler.h"
 #include "files/MemoryState.h"
 #include "files/ProgramFile.h"
-#include "machine/Exceptions.h"
 #include "input/KeyboardPort.h"
-#include "variants/MachineFactory.h"
-#include "variants/MotherboardFdd.h"
+#include "machine/Exceptions.h"
+#include "session/ProgramDirectory.h"
 #include "sound/SliceSound.h"
 #include "tape/TapeRequest.h"
+#include "variants/MachineFactory.h"
+#include "variants/MotherboardFdd.h"
 
 namespace tervane {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "session/IniFile.h"
 #include "common/Files.h"
+#include "session/IniFile.h"
 
 namespace tervane {
 

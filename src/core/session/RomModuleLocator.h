@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "session/IniFile.h"
 #include "machine/RomModules.h"
+#include "session/IniFile.h"
 
 namespace tervane {
 

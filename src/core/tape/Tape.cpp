@@ -7,10 +7,10 @@
 
 #include "common/LittleEndian.h"
 #include "common/Text.h"
+#include "common/WaveFile.h"
 #include "files/ProgramFile.h"
 #include "tape/TapeCoding.h"
 #include "tape/TapeFile.h"
-#include "common/WaveFile.h"
 
 namespace tervane {
 
