@@ -57,6 +57,8 @@ public:
     // Saves the machine as a memory state; nothing to save is a success. A failed save
     // leaves an existing file as it was.
     bool SaveMemoryState(const std::string& path);
+    // The machine itself, for tests and tools that look inside it; the front-ends keep to
+    // the session's own calls.
     CMotherboard* Machine() const { return m_machine.get(); }
 
     // Files handed over from outside, waiting to be started or used by the next tape load.
