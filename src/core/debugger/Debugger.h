@@ -14,16 +14,16 @@ namespace tervane {
 
 class CMotherboard;
 
-// The Debug menu's commands, by their command numbers.
-enum class DebugCommand : int {
-    BreakContinue = 32771,
-    StepInto = 32772,
-    StepOver = 32773,
-    StepOut = 32774,
-    RunToCursor = 32775,
-    Breakpoint = 32778,
-    BreakpointCondition = 32779,
-    SetAddress = 32808,
+// The Debug menu's commands.
+enum class DebugCommand {
+    BreakContinue,
+    StepInto,
+    StepOver,
+    StepOut,
+    RunToCursor,
+    Breakpoint,
+    BreakpointCondition,
+    SetAddress,
 };
 
 // The device registers the registers pane shows, in its column order.
