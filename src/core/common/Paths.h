@@ -6,7 +6,7 @@
 namespace tervane {
 
 // Paths in configuration values and scripts may use '\' as the separator, as files written
-// for the Windows program do; Tervane treats it as '/'.
+// on Windows do; Tervane treats it as '/'.
 std::string ToForwardSlashes(std::string_view path);
 
 // The directory with its trailing separators folded into exactly one '/'.
