@@ -1,5 +1,7 @@
 #include "session/Settings.h"
 
+#include <algorithm>
+
 #include "session/IniFile.h"
 #include "session/ProgramDirectory.h"
 
@@ -72,6 +74,7 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     s.showRegistersAndMemoryDump =
         file.ReadYesNo(options, "Show registers and memory dump", s.showRegistersAndMemoryDump);
     s.showDebugWindow = file.ReadYesNo(options, "Show debug window", s.showDebugWindow);
+    s.volume = std::clamp(file.ReadInteger(options, Settings::kVolumeKey, s.volume), 0, Settings::kMaxVolume);
     return s;
 }
 

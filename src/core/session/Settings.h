@@ -18,9 +18,11 @@ inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:"
 
 // The start-up settings of the "Directories" and "Options" sections, with their built-in
 // values where the file has no key. Menu toggles change the running program's copies only;
-// none of these is written back.
+// none of these is written back but the volume, which its dialog keeps.
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
+    static constexpr int32_t kMaxVolume = 100;
+    static constexpr const char* kVolumeKey = "Volume";
 
     // "Directories": folders under the program directory, each ending in one '/'.
     std::string programsDirectory;  // program files (.bin)
@@ -53,6 +55,7 @@ struct Settings {
     bool showAccessViolationDialog = true;
     bool showRegistersAndMemoryDump = false;
     bool showDebugWindow = false;
+    int32_t volume = kMaxVolume;  // of the heard sound, in percent (0..100)
 
     bool operator==(const Settings&) const = default;
 };
