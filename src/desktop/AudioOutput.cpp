@@ -4,6 +4,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <thread>
 
 #include "desktop/BlockStream.h"
 
@@ -11,9 +12,13 @@ namespace tervane {
 
 namespace {
 
-// Blocks staged ahead of the device: enough for a burst of reads (Qt's audio devices take
-// up to about two blocks at a time), few enough to keep the sound close to the picture.
-constexpr size_t kStagedBlocks = 3;
+// Blocks staged ahead of the device, and the device's own buffer: together with the slice
+// being emulated they are the delay from a key to its sound. The device reads about a
+// block at a time from a buffer this small, so one staged block rides out its reads.
+constexpr size_t kStagedBlocks = 1;
+constexpr std::chrono::milliseconds kDeviceBuffer{30};
+// At the end, how long the last blocks may take to be played before the device stops.
+constexpr std::chrono::milliseconds kDrainLimit{200};
 // A device that takes no block for this long has stalled; the output goes silent.
 constexpr std::chrono::milliseconds kStallLimit{2000};
 
@@ -35,6 +40,8 @@ CAudioOutput::CAudioOutput(int32_t blocksPerSecond)
 
 CAudioOutput::~CAudioOutput()
 {
+    // The last blocks (the fade to silence) are played before the device stops.
+    if (!m_silent && m_staging.WaitUntilTaken(kDrainLimit)) std::this_thread::sleep_for(kDeviceBuffer);
     m_staging.Abandon();
     QMetaObject::invokeMethod(m_threadContext.get(), [this] { CloseDevice(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
@@ -54,6 +61,8 @@ bool CAudioOutput::OpenDevice(uint32_t sampleRate)
     m_stream = std::make_unique<CBlockStream>(m_staging);
     m_stream->open(QIODevice::ReadOnly);
     m_device = std::make_unique<QAudioSink>(device, format);
+    m_device->setBufferSize(static_cast<qsizetype>(format.bytesForDuration(
+        std::chrono::duration_cast<std::chrono::microseconds>(kDeviceBuffer).count())));
     QObject::connect(m_device.get(), &QAudioSink::stateChanged, m_threadContext.get(), [this](QAudio::State state) {
         if (state == QAudio::StoppedState && m_device->error() != QAudio::NoError) m_staging.Abandon();
     });

@@ -21,6 +21,7 @@ enum class Command {
     // Options
     Sound,
     Covox,
+    Volume,
     BkKeyboard,
     Joystick,
     SavesDirectory,

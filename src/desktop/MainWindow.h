@@ -23,6 +23,7 @@ class CEmulatorSession;
 class CFullScreen;
 class CScreenWidget;
 class IHostDialogs;
+class CHeardSoundSink;
 class ISoundSink;
 
 // The emulator's main window: the BK's screen in the middle, the menus with the commands
@@ -39,7 +40,8 @@ public:
     ~CMainWindow() override;
 
     // Starts the files named from outside (the session's pending names) and builds the
-    // first machine, hands the slices' sound to the output (whose pace is the emulation's),
+    // first machine, hands the slices' sound as a listener hears it (at the configured
+    // volume) to the output, whose pace is the emulation's,
     // shows the window (in full screen when so configured) and starts the slices.
     void Start(std::unique_ptr<ISoundSink> soundOutput);
 
@@ -67,6 +69,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The sound fades to silence before the window goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     static constexpr const char* kIdleMessage = "Ready";
@@ -105,6 +109,7 @@ private:
     void SaveState();
     void LoadTape();
     void SetDebugAddress();
+    void ChooseVolume();
     void ShowAbout();
     // The window's title names the file last opened (a path or a file name; empty names none).
     void ShowOpenedFile(const std::string& path);
@@ -117,6 +122,7 @@ private:
 
     IHostDialogs& m_dialogs;
     std::unique_ptr<ISoundSink> m_soundOutput;  // outlives the session that hands it blocks
+    std::unique_ptr<CHeardSoundSink> m_heardSound;  // the slices' blocks, as heard, to the output
     std::unique_ptr<CEmulatorSession> m_session;
     CScreenWidget* m_screenView = nullptr;
     std::unique_ptr<CFullScreen> m_fullScreen;

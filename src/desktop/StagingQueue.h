@@ -11,7 +11,9 @@ namespace tervane {
 
 // The hand-over of sound blocks between the emulation and the sound thread. The emulation
 // stages blocks; the sound thread takes one block each time the device wants the next
-// one: the oldest staged block, or silence (zero bytes) when none is staged. Staging waits
+// one: the oldest staged block, or silence when none is staged: the last sample taken,
+// held, so that a gap (a modal dialog, a late slice) neither steps nor clicks; before the
+// first block that is the middle level. Staging waits
 // while the queue is full, until the sound thread takes a block, which is what paces the
 // emulation; blocks taken while nothing was staged give no credit.
 //
@@ -20,17 +22,23 @@ namespace tervane {
 // a deeper queue, or each such burst would find one block only and play silence after it.
 class CStagingQueue {
 public:
+    static constexpr uint8_t kMiddle = 128;
+
     CStagingQueue(size_t blockLength, size_t depth);
 
     size_t BlockLength() const { return m_blockLength; }
 
     // The emulation's side: waits until the queue has room, then stages the samples (count
-    // of them, at most a block; a short block is padded with silence). False, staging
+    // of them, at most a block; a short block is padded with its last sample). False, staging
     // nothing, when no room came within the time limit or the sound thread has gone.
     bool Stage(const uint8_t* samples, size_t count, std::chrono::milliseconds limit);
 
     // The sound thread's side: fills a block's worth of bytes and makes room.
     void Take(uint8_t* block);
+
+    // Waits until the sound thread has taken every staged block; false when the time limit
+    // came first or the sound thread has gone.
+    bool WaitUntilTaken(std::chrono::milliseconds limit);
 
     // The sound thread has stopped taking blocks: staging fails from now on.
     void Abandon();
@@ -46,6 +54,7 @@ private:
     size_t m_first = 0;            // the oldest staged block
     size_t m_staged = 0;
     bool m_abandoned = false;
+    uint8_t m_lastSample;  // of the last block taken
 };
 
 }  // namespace tervane
