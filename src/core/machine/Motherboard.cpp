@@ -217,7 +217,7 @@ void CMotherboard::LoadModule(const char* key, uint8_t* destination, size_t capa
     LoadRomModule(m_roms ? m_roms->ModulePath(key) : std::string(), destination, capacity);
 }
 
-void CMotherboard::SetFirmwareTrap(uint16_t address, std::function<void(CMotherboard&)> handler)
+void CMotherboard::SetFirmwareTrap(uint16_t address, FirmwareTrap::Handler handler)
 {
     for (size_t i = 0; i < m_firmwareTrapCount; ++i) {
         if (m_firmwareTraps[i].address == address) {

@@ -116,7 +116,7 @@ public:
     // machine takes at most kMaxFirmwareTraps. A trap at an address already trapped
     // replaces that one's handler.
     static constexpr size_t kMaxFirmwareTraps = 4;
-    void SetFirmwareTrap(uint16_t address, std::function<void(CMotherboard&)> handler);
+    void SetFirmwareTrap(uint16_t address, FirmwareTrap::Handler handler);
 
     // Power and time.
     void PowerOn(uint16_t startAddress);

@@ -31,8 +31,6 @@ class IHostDialogs;
 // emulation at a time. The desktop program and the headless runner are shells around it.
 class CEmulatorSession : public IMachineObserver {
 public:
-    // Sound units per slice at the default 50 slices a second.
-    static constexpr int32_t kSliceBase = CMotherboard::kSoundUnitsPerSecond / Settings::kDefaultSetsPerSecond;
     static constexpr uint16_t kPowerOnAddress = 0100000;
 
     // Reads the configuration file of the program directory once.
