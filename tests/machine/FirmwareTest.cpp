@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Variants, FirmwareTest, ::testing::Values(1, 2, 3, 4),
 // which it found absent through its bus-error handler.
 class CRomCheckWatch : public IInstructionHook {
 public:
-    static constexpr uint16_t kRomCheck = 0172510;      // entered from the module's main loop
-    static constexpr uint16_t kMainLoopStack = 0736;    // SP as the main loop keeps it
-    static constexpr uint16_t kSumPrinted = 0172776;    // R4 holds the sum, R1 the socket's end
-    static constexpr uint16_t kAbsentHandler = 0173034; // R1 holds the address that trapped
+    static constexpr uint16_t kRomCheck = 0172510;       // entered from the module's main loop
+    static constexpr uint16_t kMainLoopStack = 0736;     // SP as the main loop keeps it
+    static constexpr uint16_t kSumPrinted = 0172776;     // R4 holds the sum, R1 the socket's end
+    static constexpr uint16_t kAbsentHandler = 0173034;  // R1 holds the address that trapped
 
     explicit CRomCheckWatch(const CMotherboard& board) : m_board(board) {}
 

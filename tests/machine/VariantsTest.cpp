@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         BusRead{4, 0170000, false, true, true}, BusRead{4, 0177656, false, true, true}),
     [](const ::testing::TestParamInfo<BusRead>& testCase) {
         return "Type" + std::to_string(testCase.param.type) + (testCase.param.basicPaged ? "_Paged" : "") +
-               (testCase.param.byte ? "_Byte" : "_Word") + Oct(testCase.param.address);
+            (testCase.param.byte ? "_Byte" : "_Word") + Oct(testCase.param.address);
     });
 
 TEST(BusReadTest, FetchFromAnEmptySocketTrapsWithThePcPastIt)
