@@ -20,6 +20,12 @@ void CTapeBench::Run(int slices)
     for (int i = 0; i < slices; ++i) m_session.RunSlice(false);
 }
 
+void CTapeBench::Type(const std::string& text)
+{
+    m_session.TypeText(text);
+    for (int i = 0; i < 50 * 60 && m_session.IsTyping(); ++i) Run(1);
+}
+
 bool CTapeBench::CallTapeRoutine(uint8_t command, uint16_t address, uint16_t length, const char* name, int maxSlices)
 {
     PrepareTapeRoutineCall(Machine(), command, address, length, name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "session/EmulatorSession.h"
 #include "sound/SoundSinks.h"
@@ -18,6 +19,8 @@ public:
     CEmulatorSession& Session() { return m_session; }
     CMotherboard& Machine() { return *m_session.Machine(); }
     void Run(int slices);
+    // Types the text as a script does and runs until the machine has taken every key.
+    void Type(const std::string& text);
     // Calls the monitor's tape routine (EMT 36) for the block at kTapeCallBlock and runs until
     // the program reaches its closing branch or the time runs out; true when it got there.
     bool CallTapeRoutine(uint8_t command, uint16_t address, uint16_t length, const char* name, int maxSlices);

@@ -32,13 +32,14 @@ constexpr uint8_t kResultDone = 0;
 constexpr uint8_t kResultNotDone = 2;
 constexpr uint8_t kResultCancelled = 4;
 
-// The monitor's system cells for the last file's address and length.
+// The monitor's system cells for the last file's address and length, which a read sets.
+// A save here sets them too, and 0346 and 0350 with them; the routine's write does not.
 constexpr uint16_t kCellAddress = 0264;
 constexpr uint16_t kCellLength = 0266;
 constexpr uint16_t kCellSavedAddress = 0346;
 constexpr uint16_t kCellSavedLength = 0350;
-// The tape routine's own cells. 0300 counts signal inversions found while reading (none in
-// a signal of our coder's polarity); 0314, the measured bit time, is left as it was, as
+// The tape routine's own cells. A read marks 0300 when it finds the signal inverted (our
+// coder's never is) and measures the bit time into 0314, which stays as it was here, as
 // no signal is timed.
 constexpr uint16_t kCellInversions = 0300;
 constexpr uint16_t kCellResult = 0301;
