@@ -198,6 +198,42 @@ TEST_F(TapeRequestTest, PendingProgramNameIsUsedOnce)
     EXPECT_EQ(m_board.PeekByte(02000), 0x02);
 }
 
+// The name found on tape, after the loaded length: the block's own name, byte for byte,
+// when the file was found by it; otherwise the name the file's record would carry.
+TEST_F(TapeRequestTest, LoadStoresTheNameFoundOnTape)
+{
+    WriteBytes(fs::path(m_programDirectory) / "MYGAME", {0, 04, 1, 0, 0x01});
+    WriteBytes(fs::path(m_programDirectory) / "Picked.bin", {0, 04, 1, 0, 0x02});
+    struct Case {
+        std::string blockName;
+        std::string pending;
+        std::string found;
+    };
+    const Case cases[] = {
+        {std::string("MY GAME\n") + std::string(8, '\0'), "", std::string("MY GAME\n") + std::string(8, '\0')},
+        {"MYGAME          ", "", "MYGAME          "},
+        {"OTHER           ", "Picked.bin", "Picked          "},
+    };
+    for (const Case& c : cases) {
+        Called();
+        Block(3, 0, 0, c.blockName);
+        m_pending = c.pending;
+        Handle();
+        ASSERT_EQ(Result(), 0) << c.blockName;
+        std::string found;
+        for (uint16_t i = 0; i < 16; ++i) found += static_cast<char>(m_board.PeekByte(kBlock + 26 + i));
+        EXPECT_EQ(found, c.found) << c.blockName;
+    }
+
+    m_dialogs.openAnswer = (fs::path(m_programDirectory) / "Picked.bin").string();
+    Called();
+    Block(3, 0, 0, "");
+    Handle();
+    ASSERT_EQ(Result(), 0);
+    EXPECT_EQ(m_board.PeekByte(kBlock + 26), 'P');
+    EXPECT_EQ(m_board.PeekByte(kBlock + 41), ' ');
+}
+
 TEST_F(TapeRequestTest, FileOverTheStackStopsTheScriptAndContinuesAtTheNewTop)
 {
     // Loaded at 0600, the file's first word replaces the return address (the BK's autostart).
