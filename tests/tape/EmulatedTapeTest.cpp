@@ -77,12 +77,6 @@ void ExpectSame(const Traces& real, const Traces& emulated, const std::set<uint1
     EXPECT_EQ(Oct(real.r5), Oct(emulated.r5)) << "R5";
 }
 
-std::set<uint16_t> Union(std::set<uint16_t> a, const std::set<uint16_t>& b)
-{
-    a.insert(b.begin(), b.end());
-    return a;
-}
-
 // Plays the program file as a tape signal from the start.
 void PlayProgram(CTapeBench& bench, const fs::path& program)
 {
@@ -95,7 +89,6 @@ void PlayProgram(CTapeBench& bench, const fs::path& program)
 struct LoadCase {
     const char* label;
     uint16_t blockAddress;
-    std::set<uint16_t> masked;
 };
 
 class EmulatedLoadTest : public ::testing::TestWithParam<LoadCase> {};
@@ -113,14 +106,11 @@ TEST_P(EmulatedLoadTest, LeavesWhatTheSignalLoadLeaves)
 
     CTapeBench emulated(home, true);
     ASSERT_TRUE(emulated.CallTapeRoutine(3, GetParam().blockAddress, 0, "DEMO", kMaxSlices));
-    ExpectSame(Take(real.Machine(), kBlock), Take(emulated.Machine(), kBlock), Union(kTimed, GetParam().masked));
+    ExpectSame(Take(real.Machine(), kBlock), Take(emulated.Machine(), kBlock), kTimed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmulatedLoadTest,
-                         ::testing::Values(LoadCase{"AtTheFilesAddress", 0, {}},
-                                           // The routine keeps the address the tape holds after the loaded length's
-                                           // cell; the emulated load stores the block's address there instead.
-                                           LoadCase{"AtTheBlocksAddress", 06000, {kBlock + 22, kBlock + 23}}),
+                         ::testing::Values(LoadCase{"AtTheFilesAddress", 0}, LoadCase{"AtTheBlocksAddress", 06000}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST(EmulatedSaveTest, LeavesWhatTheSignalSaveLeaves)
@@ -137,10 +127,7 @@ TEST(EmulatedSaveTest, LeavesWhatTheSignalSaveLeaves)
     ASSERT_TRUE(real.CallTapeRoutine(2, kData, kLength, "DEMO", kMaxSlices));
     real.Session().Tape().StopRecording();
     ASSERT_TRUE(emulated.CallTapeRoutine(2, kData, kLength, "DEMO", kMaxSlices));
-    // The routine leaves the last file's address and length cells (0264, 0266) and 0346,
-    // 0350 as they were; the emulated save sets them to the end and length of what it saved.
-    const std::set<uint16_t> setBySave = {0264, 0265, 0266, 0267, 0346, 0347, 0350, 0351};
-    ExpectSame(Take(real.Machine(), kBlock), Take(emulated.Machine(), kBlock), setBySave);
+    ExpectSame(Take(real.Machine(), kBlock), Take(emulated.Machine(), kBlock), {});
 }
 
 // The screen in black and white: one bit a pixel, 64 bytes a line, 256 lines.

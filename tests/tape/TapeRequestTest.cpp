@@ -148,7 +148,7 @@ TEST_F(TapeRequestTest, LoadsAtTheFilesAddressOrTheBlocksOverride)
         EXPECT_EQ(Result(), 0);
         EXPECT_EQ(Oct(m_board.PeekWord(0264)), Oct(at));
         EXPECT_EQ(m_board.PeekWord(0266), 3);
-        EXPECT_EQ(Oct(m_board.PeekWord(kBlock + 22)), Oct(at));
+        EXPECT_EQ(Oct(m_board.PeekWord(kBlock + 22)), Oct(02000)) << "the header's address, as the tape gives it";
         EXPECT_EQ(m_board.PeekWord(kBlock + 24), 3);
         EXPECT_EQ(Oct(m_board.Cpu().GetReg(5)), Oct(static_cast<uint16_t>(at + 3)));
         ExpectReturnedToCaller();
@@ -284,17 +284,16 @@ TEST_F(TapeRequestTest, CancelledDialogLeavesResultFourAndAsksWithAnEmptyPath)
     ExpectReturnedToCaller();
 }
 
-TEST_F(TapeRequestTest, SaveWritesTheBlockAndTheEndAndLengthCells)
+TEST_F(TapeRequestTest, SaveWritesTheFileAndLeavesTheLastFileCells)
 {
     for (uint16_t i = 0; i < 0100; ++i) m_board.PokeByte(01000 + i, static_cast<uint8_t>(i * 3));
+    for (const uint16_t cell : std::initializer_list<uint16_t>{0264, 0266, 0346, 0350}) m_board.PokeWord(cell, 012345);
     Block(2, 01000, 0100, "SAVED");
     Handle();
 
     EXPECT_EQ(Result(), 0);
-    EXPECT_EQ(Oct(m_board.PeekWord(0264)), Oct(01100));
-    EXPECT_EQ(Oct(m_board.PeekWord(0346)), Oct(01100));
-    EXPECT_EQ(Oct(m_board.PeekWord(0266)), Oct(0100));
-    EXPECT_EQ(Oct(m_board.PeekWord(0350)), Oct(0100));
+    // The monitor's write leaves the cells of the last file read as they were.
+    for (const uint16_t cell : std::initializer_list<uint16_t>{0264, 0266, 0346, 0350}) EXPECT_EQ(Oct(m_board.PeekWord(cell)), Oct(012345)) << Oct(cell);
     const std::vector<uint8_t> file = ReadBytes(m_dir / "saves" / "SAVED");
     ASSERT_EQ(file.size(), 4u + 0100);
     EXPECT_EQ(file[0] | file[1] << 8, 01000);

@@ -36,8 +36,6 @@ constexpr uint8_t kResultCancelled = 4;
 // A save here sets them too, and 0346 and 0350 with them; the routine's write does not.
 constexpr uint16_t kCellAddress = 0264;
 constexpr uint16_t kCellLength = 0266;
-constexpr uint16_t kCellSavedAddress = 0346;
-constexpr uint16_t kCellSavedLength = 0350;
 // The tape routine's own cells. A read marks 0300 when it finds the signal inverted (our
 // coder's never is) and measures the bit time into 0314, which stays as it was here, as
 // no signal is timed.
@@ -118,6 +116,9 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeReq
         std::snprintf(text.data(), text.size(), kTextCantOpenStopCpu, path.c_str());
         if (dialogs.AskYesNo(text.data())) machine.Stop();
     } else {
+        // The header keeps the address the tape gives; the data goes where the block says,
+        // when it names an address.
+        const uint16_t tapeAddress = program->address;
         const uint16_t blockAddress = machine.PeekWord(At(block, kBlockAddress));
         if (blockAddress != 0) program->address = blockAddress;
         const uint16_t address = program->address;
@@ -127,7 +128,7 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeReq
         machine.PokeWord(kCellAddress, address);
         machine.PokeWord(kCellLength, length);
         machine.PokeWord(kCellChecksum, TapeChecksum(program->data));
-        machine.PokeWord(At(block, kBlockLoadedAddress), address);
+        machine.PokeWord(At(block, kBlockLoadedAddress), tapeAddress);
         machine.PokeWord(At(block, kBlockLoadedLength), length);
         // The name found on tape: the routine loads only a record whose name equals the
         // block's, so a file found by that name carries it as it stands; any other file
@@ -165,15 +166,10 @@ void Save(CMotherboard& machine, uint16_t block, const std::string& name, const 
         for (uint16_t i = 0; i < length; ++i) program.data[i] = machine.PeekByte(static_cast<uint16_t>(address + i));
         // A save that fails leaves a file of the same name as it was.
         if (WriteProgramFile(path, program)) {
-            const uint16_t end = static_cast<uint16_t>(address + length);
             SetResult(machine, block, kResultDone);
             // A save of no bytes writes no data, so no checksum, and leaves R5 at the address.
             if (length != 0) machine.PokeWord(kCellChecksum, TapeChecksum(program.data));
             machine.Cpu().SetReg(5, length != 0 ? 0 : address);
-            machine.PokeWord(kCellAddress, end);
-            machine.PokeWord(kCellSavedAddress, end);
-            machine.PokeWord(kCellLength, length);
-            machine.PokeWord(kCellSavedLength, length);
         }
     }
     ReturnToCaller(machine);
