@@ -23,14 +23,18 @@ struct RunFor {
 struct TypeText { std::string text; };  // with its escapes still in it
 // Later --type steps press each key for the time and let it go for as long, whatever the
 // program reads; a time of zero goes back to typing each key once the last was taken.
-struct TypePace { RunFor time; };
+struct TypePace {
+    RunFor time;
+};
 // Down for the time, then up, whatever the program reads.
 struct PressKey {
     uint8_t code = 0;
     RunFor hold{100, RunFor::Unit::Milliseconds};
 };
 // Down until the program has read the code, then up.
-struct PressKeyUntilRead { uint8_t code = 0; };
+struct PressKeyUntilRead {
+    uint8_t code = 0;
+};
 struct PressStop {};
 struct LoadProgram { std::string path; };
 struct SetColor { bool on = true; };
@@ -66,13 +70,13 @@ struct Dump {
 }  // namespace step
 
 // One step of a runner scenario; the steps run in the order given on the command line.
-using ScenarioStep = std::variant<step::SetHome, step::BuildMachine, step::RunFor, step::TypeText, step::PressKey,
-                                  step::PressStop, step::LoadProgram, step::SetColor, step::Screenshot,
-                                  step::ExpectScreen, step::Bench, step::Realtime, step::OpenFile, step::SaveState,
-                                  step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave, step::PlayTape,
-                                  step::RecordTape, step::StopRecord, step::SoundOut, step::AttachDisk,
-                                  step::Disasm, step::Break, step::TypePace, step::PressKeyUntilRead,
-                                  step::StepInto, step::StepOver, step::PrintRegisters, step::Dump>;
+using ScenarioStep =
+    std::variant<step::SetHome, step::BuildMachine, step::RunFor, step::TypeText, step::PressKey, step::PressStop,
+                 step::LoadProgram, step::SetColor, step::Screenshot, step::ExpectScreen, step::Bench, step::Realtime,
+                 step::OpenFile, step::SaveState, step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave,
+                 step::PlayTape, step::RecordTape, step::StopRecord, step::SoundOut, step::AttachDisk, step::Disasm,
+                 step::Break, step::TypePace, step::PressKeyUntilRead, step::StepInto, step::StepOver,
+                 step::PrintRegisters, step::Dump>;
 
 struct Scenario {
     std::vector<ScenarioStep> steps;

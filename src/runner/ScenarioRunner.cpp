@@ -181,10 +181,9 @@ uint64_t CScenarioRunner::Slices(const step::RunFor& time)
 uint32_t CScenarioRunner::Milliseconds(const step::RunFor& time)
 {
     const uint64_t count = static_cast<uint64_t>(time.count);
-    const uint64_t milliseconds =
-        time.unit == step::RunFor::Unit::Milliseconds
-            ? count
-            : count * 1000 / static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond);
+    const uint64_t milliseconds = time.unit == step::RunFor::Unit::Milliseconds
+        ? count
+        : count * 1000 / static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond);
     return static_cast<uint32_t>(std::min<uint64_t>(milliseconds, UINT32_MAX));
 }
 
@@ -381,9 +380,9 @@ void CScenarioRunner::PrintRegisters(const char* prefix)
 {
     const DebugViewData view = Session().Debugger().ViewData();
     if (*prefix) std::printf("%s%06o: ", prefix, view.registers[7]);
-    std::printf("R0=%06o R1=%06o R2=%06o R3=%06o R4=%06o R5=%06o SP=%06o PC=%06o PSW=%06o\n",
-                view.registers[0], view.registers[1], view.registers[2], view.registers[3],
-                view.registers[4], view.registers[5], view.registers[6], view.registers[7], view.psw);
+    std::printf("R0=%06o R1=%06o R2=%06o R3=%06o R4=%06o R5=%06o SP=%06o PC=%06o PSW=%06o\n", view.registers[0],
+                view.registers[1], view.registers[2], view.registers[3], view.registers[4], view.registers[5],
+                view.registers[6], view.registers[7], view.psw);
 }
 
 void CScenarioRunner::PrintBench() const

@@ -88,7 +88,7 @@ private:
     std::unique_ptr<CRunnerSoundSink> m_sink;
     std::string m_soundOut;        // where the run's sound goes, empty for nowhere
     std::string m_recordingPath;   // the recording in progress, empty when none
-    uint32_t m_typePaceMs = 0;  // 0: each key once the last was taken
+    uint32_t m_typePaceMs = 0;     // 0: each key once the last was taken
     bool m_bench = false;
     bool m_stopped = false;  // the machine stopped on a break during the slice
     bool m_expectationFailed = false;

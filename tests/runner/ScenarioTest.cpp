@@ -47,7 +47,8 @@ TEST(ScenarioTest, KeyHoldsForItsTimeOrATenthOfASecond)
 {
     using Unit = step::RunFor::Unit;
     std::string error;
-    const Scenario scenario = Parse({"--key", "40", "--key", "40:250ms", "--key", "40:2f", "--dump", "1001", "3"}, error);
+    const Scenario scenario =
+        Parse({"--key", "40", "--key", "40:250ms", "--key", "40:2f", "--dump", "1001", "3"}, error);
     ASSERT_EQ(error, "");
     const step::PressKey plain = StepAt<step::PressKey>(scenario, 0);
     EXPECT_EQ(plain.code, 040);
@@ -96,10 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{"DisasmNoCount", {"--disasm", "100000", "0"}},
                       BadUsage{"DisasmNotOctal", {"--disasm", "100009", "3"}},
                       BadUsage{"BreakBeyondTheAddressSpace", {"--break", "200000"}},
-                      BadUsage{"KeyHoldWithoutUnit", {"--key", "12:100"}},
-                      BadUsage{"KeyHoldEmpty", {"--key", "12:"}},
-                      BadUsage{"KeyCodeMissing", {"--key", ":100ms"}},
-                      BadUsage{"KeyReadNotOctal", {"--key-read", "8"}},
+                      BadUsage{"KeyHoldWithoutUnit", {"--key", "12:100"}}, BadUsage{"KeyHoldEmpty", {"--key", "12:"}},
+                      BadUsage{"KeyCodeMissing", {"--key", ":100ms"}}, BadUsage{"KeyReadNotOctal", {"--key-read", "8"}},
                       BadUsage{"TypePaceWithoutUnit", {"--type-pace", "100"}},
                       BadUsage{"DumpNoCount", {"--dump", "1000", "0"}},
                       BadUsage{"DumpBeyondTheAddressSpace", {"--dump", "1000", "32769"}}),
@@ -108,10 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
 // A valid value for each argument name the options use.
 std::string Sample(std::string_view argumentName)
 {
-    static const std::map<std::string_view, std::string> samples = {
-        {"DIR", "home"}, {"N", "2"},         {"T", "3s"},         {"TEXT", "PRINT 1\\n"}, {"CODE", "12"},
-        {"FILE", "x.bin"}, {"FILE.wav", "x.wav"}, {"on|off", "on"}, {"LETTER", "A"},          {"ADDR", "1000"},
-        {"CODE[:HOLD]", "12:250ms"}};
+    static const std::map<std::string_view, std::string> samples = {{"DIR", "home"},
+                                                                    {"N", "2"},
+                                                                    {"T", "3s"},
+                                                                    {"TEXT", "PRINT 1\\n"},
+                                                                    {"CODE", "12"},
+                                                                    {"FILE", "x.bin"},
+                                                                    {"FILE.wav", "x.wav"},
+                                                                    {"on|off", "on"},
+                                                                    {"LETTER", "A"},
+                                                                    {"ADDR", "1000"},
+                                                                    {"CODE[:HOLD]", "12:250ms"}};
     const auto found = samples.find(argumentName);
     EXPECT_NE(found, samples.end()) << "no sample value for " << argumentName;
     return found == samples.end() ? std::string() : found->second;

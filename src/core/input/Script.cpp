@@ -41,7 +41,7 @@ bool IsWaitingForKey(const CMotherboard& machine)
 {
     const uint16_t pc = machine.Cpu().GetReg(CCpu::kPC);
     return pc >= kKeyWaitLoopStart && pc <= kKeyWaitLoopEnd &&
-           machine.PeekWord(kKeyWaitLoopBranch) == kKeyWaitLoopBranchWord;
+        machine.PeekWord(kKeyWaitLoopBranch) == kKeyWaitLoopBranchWord;
 }
 
 }  // namespace

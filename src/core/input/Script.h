@@ -88,8 +88,8 @@ private:
     uint32_t m_mark = 0;
     bool m_lineSent = false;  // a line feed was typed and the program has yet to ask again
     uint32_t m_lineMark = 0;
-    bool m_keyHeld = false;   // a paced key is down
-    uint32_t m_keyMark = 0;   // when the paced key went down or up
+    bool m_keyHeld = false;  // a paced key is down
+    uint32_t m_keyMark = 0;  // when the paced key went down or up
     bool m_russianMode = false;
 };
 

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "common/HostDialogs.h"
-#include "machine/Cpu.h"
 #include "common/Text.h"
 #include "debugger/Disassembler.h"
 #include "files/MemoryState.h"
 #include "files/ProgramFile.h"
 #include "input/KeyboardPort.h"
+#include "machine/Cpu.h"
 #include "machine/Exceptions.h"
 #include "session/ProgramDirectory.h"
 #include "sound/SliceSound.h"
