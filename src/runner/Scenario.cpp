@@ -183,7 +183,7 @@ constexpr ScenarioOption kOptions[] = {
     {"--run", "T", "run for emulated time T: 3s, 500ms, or N slices as Nf", Run},
     {"--type", "TEXT",
      "type TEXT as a script does (\\n \\t \\\\ \\NNN escapes; UTF-8 Cyrillic is typed in RUS mode); returns once "
-     "all is typed; after each line feed it waits until the program asks for a key again",
+     "all is typed; after each line feed it waits until the program asks for a key again (at most 10s)",
      AsGiven<step::TypeText>},
     {"--type-pace", "T",
      "later --type steps hold each key down for T and up for T whatever the program reads, for programs that "
