@@ -56,6 +56,16 @@ private:
     int Do(const step::SetColor&);
     int Do(const step::Disasm&);
     int Do(const step::Break&);
+    int Do(const step::TypePace&);
+    int Do(const step::PressKeyUntilRead&);
+    int Do(const step::StepInto&);
+    int Do(const step::StepOver&);
+    int Do(const step::PrintRegisters&);
+    int Do(const step::Dump&);
+    // Runs until the machine stops again after a step.
+    int FinishStep(const char* option);
+    uint64_t Slices(const step::RunFor& time);
+    uint32_t Milliseconds(const step::RunFor& time);
     int Do(const step::PlayTape&);
     int Do(const step::RecordTape&);
     int Do(const step::StopRecord&);
@@ -69,7 +79,8 @@ private:
     bool RunUntil(Done done, uint64_t limitMilliseconds);
     // Ends a recording and writes it; false when it cannot be written.
     bool FinishRecording();
-    void PrintRegisters();
+    // The registers on one line, after the prefix and PC when the prefix is not empty.
+    void PrintRegisters(const char* prefix);
     void PrintBench() const;
 
     std::string m_home;
@@ -77,6 +88,7 @@ private:
     std::unique_ptr<CRunnerSoundSink> m_sink;
     std::string m_soundOut;        // where the run's sound goes, empty for nowhere
     std::string m_recordingPath;   // the recording in progress, empty when none
+    uint32_t m_typePaceMs = 0;     // 0: each key once the last was taken
     bool m_bench = false;
     bool m_stopped = false;  // the machine stopped on a break during the slice
     bool m_expectationFailed = false;

@@ -53,6 +53,7 @@ uint8_t CMotherboard::GetByte(uint32_t address)
     if (IsRegisterPseudoAddress(address)) return m_image[RegisterImageOffset(address)];
     const uint16_t local = static_cast<uint16_t>(address);
     if (local >= kRegistersStart) return static_cast<uint8_t>(ReadRegister(local, true));
+    if (!BlockAnswers(local)) return static_cast<uint8_t>(ReadUnfitted(local) >> (local & 1 ? 8 : 0));
     return m_image[local];
 }
 
@@ -64,6 +65,7 @@ uint16_t CMotherboard::GetWord(uint32_t address)
     }
     const uint16_t local = static_cast<uint16_t>(address & 0xFFFE);
     if (local >= kRegistersStart) return ReadRegister(local, false);
+    if (!BlockAnswers(local)) return ReadUnfitted(local);
     return LoadWord(local);
 }
 
@@ -107,6 +109,18 @@ void CMotherboard::WriteAboveRam(uint16_t address, uint16_t value)
 }
 
 void CMotherboard::RefuseWrite(uint16_t address) { throw CExceptionHalt(address, kCantWriteAddress); }
+
+void CMotherboard::RefuseRead(uint16_t address) { throw CExceptionHalt(address, kCantReadAddress); }
+
+uint16_t CMotherboard::ReadUnfitted(uint16_t address) { RefuseRead(address); }
+
+void CMotherboard::SetAnswering(uint32_t start, uint32_t end, bool answers)
+{
+    for (uint32_t block = start >> kBlockShift; block < (end >> kBlockShift) && block < 16; ++block) {
+        const auto bit = static_cast<uint16_t>(1u << block);
+        m_answeringBlocks = static_cast<uint16_t>(answers ? (m_answeringBlocks | bit) : (m_answeringBlocks & ~bit));
+    }
+}
 
 void CMotherboard::OnScreenWriteWord(uint16_t address, uint16_t value)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/HostDialogs.h"
 #include "common/Text.h"
@@ -10,6 +11,7 @@
 #include "files/MemoryState.h"
 #include "files/ProgramFile.h"
 #include "input/KeyboardPort.h"
+#include "machine/Cpu.h"
 #include "machine/Exceptions.h"
 #include "session/ProgramDirectory.h"
 #include "sound/SliceSound.h"
@@ -275,6 +277,50 @@ void CEmulatorSession::RunCpu()
 }
 
 bool CEmulatorSession::BreakOrContinue() { return m_debugger.BreakOrContinue(); }
+
+void CEmulatorSession::BreakQuietly()
+{
+    if (!m_machine || !m_machine->IsRunning()) return;
+    const std::function<void()> handler = std::exchange(m_onDebugRefresh, nullptr);
+    m_machine->Break();
+    m_onDebugRefresh = handler;
+}
+
+void CEmulatorSession::Continue()
+{
+    if (!IsStopped()) return;
+    // A free run stops at once on a breakpoint at PC, so the instruction there runs alone
+    // first; that stop is no news to the front-end.
+    if (m_debugger.HasBreakpoint(m_machine->Cpu().GetReg(CCpu::kPC))) {
+        const std::function<void()> handler = std::exchange(m_onDebugRefresh, nullptr);
+        m_machine->StepInto();
+        m_machine->RunSlice(SliceUnits());
+        m_onDebugRefresh = handler;
+    }
+    if (!m_machine->IsRunning()) m_machine->Run();
+}
+
+void CEmulatorSession::StepInto()
+{
+    BreakQuietly();
+    m_debugger.StepInto();
+}
+
+void CEmulatorSession::StepOver()
+{
+    BreakQuietly();
+    m_debugger.StepOver();
+}
+
+std::vector<uint16_t> CEmulatorSession::ReadWords(uint16_t address, int count) const
+{
+    std::vector<uint16_t> words;
+    if (!m_machine || count <= 0) return words;
+    words.reserve(static_cast<size_t>(count));
+    uint16_t at = address & 0177776;
+    for (int i = 0; i < count; ++i, at = static_cast<uint16_t>(at + 2)) words.push_back(m_machine->PeekWord(at));
+    return words;
+}
 
 void CEmulatorSession::OnDebugRefresh()
 {

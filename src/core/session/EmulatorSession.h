@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "debugger/Debugger.h"
 #include "files/MemoryState.h"
@@ -86,6 +87,18 @@ public:
     CDebugger& Debugger() { return m_debugger; }
     // A breakpoint at the address; false when one is already there.
     bool AddBreakpoint(uint16_t address) { return m_debugger.AddBreakpoint(address); }
+    // Whether there is a machine and it is stopped (on a break, a step or a pause).
+    bool IsStopped() const { return m_machine && !m_machine->IsRunning(); }
+    // Lets a stopped machine run on from where it stopped; the instruction it stopped
+    // before runs even when a breakpoint holds it.
+    void Continue();
+    // One instruction, or a whole call, of a machine stopped for it (a running one stops
+    // where it is first); the machine stops again after it.
+    void StepInto();
+    void StepOver();
+    // count words of memory from address (made even), wrapping after 0177776, read with no
+    // side effects; none without a machine.
+    std::vector<uint16_t> ReadWords(uint16_t address, int count) const;
     // Called after the machine stopped on a break (the debug views show the new state).
     void SetDebugRefreshHandler(std::function<void()> handler) { m_onDebugRefresh = std::move(handler); }
 
@@ -122,8 +135,13 @@ public:
     // The STOP key: a halt trap before the next instruction.
     void PressStopKey();
     // Types the text into the machine as a script does: a key a slice, each once the
-    // machine has taken the one before. IsTyping until the last key was taken.
-    void TypeText(const std::string& text) { m_script.StartText(text); }
+    // machine has taken the one before, and after each line feed once the program asks for
+    // a key again. With a pace, each key is instead held down for the pace and let go for as
+    // long, whatever the program reads. IsTyping until the typing is done.
+    void TypeText(const std::string& text, uint32_t paceMilliseconds = 0)
+    {
+        m_script.StartText(text, TypingPace{paceMilliseconds == 0, paceMilliseconds});
+    }
     bool IsTyping() const { return m_script.IsRunning(); }
 
     // Copies a program file into memory at its address, with no side effects and without
@@ -170,6 +188,8 @@ private:
     void InstallMachine(std::unique_ptr<CMotherboard> machine);
     void DestroyMachine();
     HeldKeys HeldHostKeys() const;
+    // Stops a running machine without telling the front-end.
+    void BreakQuietly();
     void UpdatePerformanceLine();
     // The monitor's tape routine, a firmware trap of every machine.
     void OnTapeRequest(CMotherboard& machine);
