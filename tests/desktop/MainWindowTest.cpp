@@ -370,7 +370,7 @@ TEST_F(MainWindowTest, AutoRepeatOfAHeldKeyGivesNoSecondCode)
 }
 
 // Keys that the window takes as commands never reach the machine, even when their command
-// does nothing at the moment (Accelerate at the top speed) or the window has none yet (F9).
+// does nothing at the moment (Accelerate at the top speed, Step Into on a running machine).
 struct CommandKeyCase {
     const char* name;
     int key;
@@ -536,7 +536,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"BreakpointCondition", Command::BreakpointCondition,
                                   "Breakpoint C&ondition...\tCtrl+F9", {}},
                       CommandCase{"SetAddress", Command::SetDebugAddress, "Set &Address...\tF8",
-                                  {QKeySequence(Qt::Key_F8)}}),
+                                  {QKeySequence(Qt::Key_F8)}},
+                      CommandCase{"RunToCursor", Command::RunToCursor, "Run To &Cursor\tCtrl+F10",
+                                  {QKeySequence(Qt::CTRL | Qt::Key_F10)}},
+                      CommandCase{"Breakpoint", Command::Breakpoint, "Break&point\tF9", {QKeySequence(Qt::Key_F9)}},
+                      CommandCase{"DebugWindow", Command::DebugWindow, "&Debug Window\tAlt+D",
+                                  {QKeySequence(Qt::ALT | Qt::Key_D)}},
+                      CommandCase{"RegistersDump", Command::RegistersDump, "Registers and &Memory Dump\tAlt+M",
+                                  {QKeySequence(Qt::ALT | Qt::Key_M)}}),
     [](const ::testing::TestParamInfo<CommandCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
@@ -567,9 +574,11 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "|", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
          "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
          "Show &Performance on Status Bar"},
-        {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11", "|",
-         "Breakpoint C&ondition...\tCtrl+F9", "Set &Address...\tF8"},
-        {"&View", "&Toolbar", "&Status Bar", "|", "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
+        {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
+         "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
+         "Set &Address...\tF8"},
+        {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M", "|",
+         "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
          "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)"},
         {"&Help", "&About Tervane..."},
     };

@@ -274,6 +274,23 @@ void CEmulatorSession::RunCpu()
     m_machine->Run();
 }
 
+bool CEmulatorSession::SetShowDebugWindow(bool shown)
+{
+    m_settings.showDebugWindow = shown;
+    return WriteOption(kKeyShowDebugWindow, shown);
+}
+
+bool CEmulatorSession::SetShowRegistersAndMemoryDump(bool shown)
+{
+    m_settings.showRegistersAndMemoryDump = shown;
+    return WriteOption(kKeyShowRegistersAndMemoryDump, shown);
+}
+
+bool CEmulatorSession::WriteOption(const char* key, bool value)
+{
+    return m_configuration.WriteText(kSectionOptions, key, value ? "yes" : "no");
+}
+
 bool CEmulatorSession::BreakOrContinue() { return m_debugger.BreakOrContinue(); }
 
 void CEmulatorSession::OnDebugRefresh()

@@ -44,6 +44,10 @@ public:
     const std::string& ProgramDirectory() const { return m_programDirectory; }
     Settings& GetSettings() { return m_settings; }
     const Settings& GetSettings() const { return m_settings; }
+    // Shows or hides a debug pane from now on: the setting and the configuration file's
+    // key both change. False when the file could not be written.
+    bool SetShowDebugWindow(bool shown);
+    bool SetShowRegistersAndMemoryDump(bool shown);
 
     // Replaces the machine with a new one of the variant (1..4) and powers it on. False when
     // the variant does not exist or its firmware could not be loaded; in the second case
@@ -173,6 +177,7 @@ private:
     void DestroyMachine();
     HeldKeys HeldHostKeys() const;
     void UpdatePerformanceLine();
+    bool WriteOption(const char* key, bool value);
     // The monitor's tape routine, a firmware trap of every machine.
     void OnTapeRequest(CMotherboard& machine);
 
