@@ -17,6 +17,7 @@ namespace {
 constexpr int kColumnCharacters[CDebugViewModel::kColumnCount] = {0, 8, 8, 18, 24};
 constexpr int kMarkerColumnWidth = 22;
 constexpr int kMarkerSide = 16;
+constexpr int kHeaderMargin = 8;
 
 }  // namespace
 
@@ -42,9 +43,13 @@ CDebugView::CDebugView(CDebugger& debugger, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     const int character = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
     setColumnWidth(CDebugViewModel::kMarkers, kMarkerColumnWidth);
-    for (int column = CDebugViewModel::kAddress; column < CDebugViewModel::kColumnCount; ++column)
-        setColumnWidth(column, kColumnCharacters[column] * character);
+    for (int column = CDebugViewModel::kAddress; column < CDebugViewModel::kColumnCount; ++column) {
+        // Wide enough for the header's name too.
+        const int header = headerMetrics.horizontalAdvance(m_model->headerData(column, Qt::Horizontal).toString());
+        setColumnWidth(column, std::max(kColumnCharacters[column] * character, header + 2 * kHeaderMargin));
+    }
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { OnCurrentRowChanged(current); });
 }

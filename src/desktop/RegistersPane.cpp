@@ -20,8 +20,8 @@ constexpr int kDumpAddressColumn = 0;
 constexpr int kDumpFirstWordColumn = 1;
 constexpr int kDumpFirstCharactersColumn = kDumpFirstWordColumn + DebugViewData::kDumpRowWords;
 constexpr int kDumpColumns = kDumpFirstCharactersColumn + DebugViewData::kDumpRowWords;
-// Each column holds six octal digits with room around them.
-constexpr int kColumnCharacters = 8;
+// Each column holds six octal digits, or a word's characters ("... ..."), with room around them.
+constexpr int kColumnCharacters = 10;
 
 QString Octal(uint16_t value) { return QString::fromStdString(FormatOctal(value)); }
 
@@ -58,7 +58,7 @@ QTableView* CreateTable(CEditTableModel* model, bool withHeader, QWidget* parent
 // A table whose rows all show, without scrolling.
 void FitHeight(QTableView* view)
 {
-    const int header = view->horizontalHeader()->isVisible() ? view->horizontalHeader()->sizeHint().height() : 0;
+    const int header = view->horizontalHeader()->isHidden() ? 0 : view->horizontalHeader()->sizeHint().height();
     view->setFixedHeight(2 * view->frameWidth() + header +
                          view->verticalHeader()->defaultSectionSize() * view->model()->rowCount());
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -94,6 +94,7 @@ void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
     // The tape control bar takes it here too once it exists.
     m_debugger.Attach(m_machine.get());
     m_script.SetMachine(m_machine.get());
+    m_stopShown = false;
     if (m_settings.pauseAfterStart)
         m_machine->Break();
     else
@@ -295,6 +296,8 @@ bool CEmulatorSession::BreakOrContinue() { return m_debugger.BreakOrContinue(); 
 
 void CEmulatorSession::OnDebugRefresh()
 {
+    if (m_stopShown) return;
+    m_stopShown = true;
     m_debugger.OnDebugRefresh();
     if (m_onDebugRefresh) m_onDebugRefresh();
 }

@@ -164,8 +164,9 @@ public:
     const std::string& PerformanceText() const { return m_performanceText; }
 
     // IMachineObserver
-    void OnEmulationStarted() override {}
+    void OnEmulationStarted() override { m_stopShown = false; }
     void OnEmulationStopped() override {}
+    // Once per stop: a break inside a slice is told of by the break and again by the slice.
     void OnDebugRefresh() override;
 
 private:
@@ -199,6 +200,7 @@ private:
     CScript m_script;
     CDebugger m_debugger;
     std::function<void()> m_onDebugRefresh;
+    bool m_stopShown = false;  // the debug views have shown the machine's stop
     ISoundSink* m_sink = nullptr;
     std::vector<uint8_t> m_soundBlock;  // the slice's mixed samples
 
