@@ -18,6 +18,7 @@
 #include "desktop/AboutBox.h"
 #include "desktop/CommandLine.h"
 #include "desktop/DebugAddressDialog.h"
+#include "desktop/DebugPanes.h"
 #include "desktop/EmulationLoop.h"
 #include "desktop/FullScreen.h"
 #include "desktop/KeyMapping.h"
@@ -73,6 +74,8 @@ CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
     m_fullScreen = std::make_unique<CFullScreen>(*this, *m_screenView, *m_session);
     m_loop = new CEmulationLoop(*m_session, this);
     connect(m_loop, &CEmulationLoop::SliceDone, this, &CMainWindow::OnSliceDone);
+    m_debugPanes = new CDebugPanes(*this, *m_session);
+    m_session->SetDebugRefreshHandler([this] { m_debugPanes->RefreshAtStop(); });
 
     CreateMenus();
     CreateToolBar();
@@ -80,12 +83,19 @@ CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
     UpdateCommands();
 }
 
-CMainWindow::~CMainWindow() = default;
+CMainWindow::~CMainWindow()
+{
+    // The panes go with the window's widgets, after the session that might still stop a machine.
+    m_session->SetDebugRefreshHandler(nullptr);
+}
 
 void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
 {
     m_session->StartUp();
     ShowStartedFiles();
+    // The panes show the first machine until its first stop.
+    m_debugPanes->Reload();
+    m_debugPanes->ShowRunState();
     m_soundOutput = std::move(soundOutput);
     m_session->AttachSoundSink(m_soundOutput.get());
     // The picture at its natural size; Qt would otherwise hold a first window to two thirds
@@ -185,8 +195,9 @@ void CMainWindow::SetDebugAddress()
     CDebugger& debugger = m_session->Debugger();
     CDebugAddressDialog dialog(QString::fromStdString(debugger.DebugAddressText()),
                                QString::fromStdString(debugger.DumpAddressText()), this);
-    if (dialog.exec() == QDialog::Accepted)
-        debugger.ApplyDebugAddresses(dialog.DebugAddress().toStdString(), dialog.DumpAddress().toStdString());
+    if (dialog.exec() != QDialog::Accepted) return;
+    debugger.ApplyDebugAddresses(dialog.DebugAddress().toStdString(), dialog.DumpAddress().toStdString());
+    m_debugPanes->Reload();
 }
 
 void CMainWindow::ShowAbout()

@@ -18,6 +18,7 @@ class QToolBar;
 
 namespace tervane {
 
+class CDebugPanes;
 class CEmulationLoop;
 class CEmulatorSession;
 class CFullScreen;
@@ -46,6 +47,7 @@ public:
     CEmulatorSession& Session() { return *m_session; }
     CFullScreen& FullScreen() { return *m_fullScreen; }
     CScreenWidget& ScreenView() { return *m_screenView; }
+    CDebugPanes& DebugPanes() { return *m_debugPanes; }
     // The commands in the order of the menus, and a command's action.
     std::vector<Command> Commands() const;
     QAction* Action(Command id) const;
@@ -121,6 +123,7 @@ private:
     CScreenWidget* m_screenView = nullptr;
     std::unique_ptr<CFullScreen> m_fullScreen;
     CEmulationLoop* m_loop = nullptr;
+    CDebugPanes* m_debugPanes = nullptr;
 
     CommandRows m_commands;
     QToolBar* m_toolBar = nullptr;

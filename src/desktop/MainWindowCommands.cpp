@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "desktop/DebugPanes.h"
+#include "desktop/DebugView.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ProgramIcons.h"
@@ -190,13 +192,17 @@ CMainWindow::CommandRows CMainWindow::DebugCommands()
     const char* menu = "&Debug";
     CEmulatorSession& session = *m_session;
     CDebugger& debugger = session.Debugger();
-    const auto step = [&debugger, menu](Command id, const char* text, QKeySequence key, DebugCommand command,
+    const auto step = [this, &debugger, menu](Command id, const char* text, QKeySequence key, DebugCommand command,
                                         void (CDebugger::*work)()) {
         return CommandRow{.id = id,
                           .menu = menu,
                           .text = text,
                           .keys = {key},
-                          .run = [&debugger, work] { (debugger.*work)(); },
+                          .run =
+                              [this, &debugger, work] {
+                                  (debugger.*work)();
+                                  m_debugPanes->ShowRunState();
+                              },
                           .enabled = [&debugger, command] { return debugger.IsEnabled(command); }};
     };
     return {
@@ -206,8 +212,9 @@ CMainWindow::CommandRows CMainWindow::DebugCommands()
          .keys = {QKeySequence(Qt::Key_F5)},
          .run =
              [this, &session] {
-                 session.BreakOrContinue();
-                 setFocus();
+                 // The debug view takes the keys of a stopped machine, the BK those of a running one.
+                 if (session.BreakOrContinue() || !m_debugPanes->FocusDebugView()) setFocus();
+                 m_debugPanes->ShowRunState();
              },
          .enabled = HasMachine(session),
          .label = [&debugger] { return debugger.BreakContinueMenuText(); }},
@@ -217,10 +224,21 @@ CMainWindow::CommandRows CMainWindow::DebugCommands()
              &CDebugger::StepOver),
         step(Command::StepOut, "Step O&ut\tShift+F11", QKeySequence(Qt::SHIFT | Qt::Key_F11), DebugCommand::StepOut,
              &CDebugger::StepOut),
+        step(Command::RunToCursor, "Run To &Cursor\tCtrl+F10", QKeySequence(Qt::CTRL | Qt::Key_F10),
+             DebugCommand::RunToCursor, &CDebugger::RunToCursor),
+        {.id = Command::Breakpoint,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "Break&point\tF9",
+         .keys = {QKeySequence(Qt::Key_F9)},
+         .run =
+             [this, &debugger] {
+                 debugger.ToggleBreakpoint();
+                 m_debugPanes->View().Refresh();
+             }},
         // Conditions beyond an address do not exist: the command is always greyed.
         {.id = Command::BreakpointCondition,
          .menu = menu,
-         .separatorBefore = true,
          .text = "Breakpoint C&ondition...\tCtrl+F9",
          .run = [] {},
          .enabled = [] { return false; }},
@@ -248,6 +266,18 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
          .text = "&Status Bar",
          .run = [this] { statusBar()->setVisible(statusBar()->isHidden()); },
          .checked = [this] { return !statusBar()->isHidden(); }},
+        {.id = Command::DebugWindow,
+         .menu = menu,
+         .text = "&Debug Window\tAlt+D",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_D)},
+         .run = [this] { m_debugPanes->ToggleDebugWindow(); },
+         .checked = [this] { return m_debugPanes->IsDebugWindowShown(); }},
+        {.id = Command::RegistersDump,
+         .menu = menu,
+         .text = "Registers and &Memory Dump\tAlt+M",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_M)},
+         .run = [this] { m_debugPanes->ToggleRegistersPane(); },
+         .checked = [this] { return m_debugPanes->IsRegistersPaneShown(); }},
         {.id = Command::ColorMode,
          .menu = menu,
          .separatorBefore = true,

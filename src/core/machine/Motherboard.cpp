@@ -269,11 +269,11 @@ int CMotherboard::Step()
         }
 
         if (m_instructionAddress == m_stopMode) {
-            Break();
+            BreakFor(BreakReason::Address);
             return 0;
         }
         if (m_instructionHook && m_stopMode == kStopNever && m_instructionHook->StopBefore(m_instructionAddress)) {
-            Break();
+            BreakFor(BreakReason::Breakpoint);
             return 0;
         }
 
@@ -293,8 +293,10 @@ int CMotherboard::Step()
         if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
 
         m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
-        if (m_stopMode == kStopAfterStep || (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction())))
-            Break();
+        if (m_stopMode == kStopAfterStep)
+            BreakFor(BreakReason::Step);
+        else if (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction()))
+            BreakFor(BreakReason::Return);
         return static_cast<int>(units);
     } catch (const CExceptionHalt&) {
         // A fault while entering this trap leaves the step for RunSlice to handle.
@@ -342,7 +344,7 @@ bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
     const AccessViolationAnswer answer = m_dialogs ? m_dialogs->AskAccessViolation(text) : AccessViolationAnswer::Abort;
     switch (answer) {
     case AccessViolationAnswer::Abort:
-        Break();
+        BreakFor(BreakReason::Fault);
         return false;
     case AccessViolationAnswer::Ignore:
         m_showAccessViolationDialog = false;
@@ -357,7 +359,7 @@ bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
 void CMotherboard::HandleInternalError()
 {
     if (m_dialogs) m_dialogs->ShowError(kTextInternalError);
-    Break();
+    BreakFor(BreakReason::Fault);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -410,8 +412,9 @@ void CMotherboard::Stop()
     m_running = false;
 }
 
-void CMotherboard::Break()
+void CMotherboard::BreakFor(BreakReason reason)
 {
+    m_breakReason = reason;
     Notify(&IMachineObserver::OnEmulationStopped);
     m_stopMode = kStopNever;
     m_running = false;

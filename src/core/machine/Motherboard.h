@@ -18,6 +18,12 @@ class IHostDialogs;
 class IMachineArchive;
 class IMachineObserver;
 class IRomLocator;
+
+// What ended a run by a break: the Break command, a breakpoint, the address a run was to
+// stop at, a single step, a return from the subroutine stepped out of, or a fault the run
+// could not go on after.
+enum class BreakReason { Command, Breakpoint, Address, Step, Return, Fault };
+
 struct ScreenPicture;
 
 // The BK0010(01) as one object: the memory image, the processor, the memory map, the
@@ -139,7 +145,11 @@ public:
     void StepOut();
     void StepOver();
     void Stop();
-    void Break();
+    // Stops the run as the Break command does; the run-control stops give their own reason.
+    void Break() { BreakFor(BreakReason::Command); }
+    void BreakFor(BreakReason reason);
+    // Why the last run ended by a break.
+    BreakReason LastBreakReason() const { return m_breakReason; }
     bool IsRunning() const { return m_running; }
     int32_t GetStopMode() const { return m_stopMode; }
     void SetStopMode(int32_t mode) { m_stopMode = mode; }
@@ -247,6 +257,7 @@ private:
     uint16_t m_pendingKeyboardVector = 0;
     uint16_t m_instructionAddress = 0;
     int32_t m_stopMode = kStopNever;
+    BreakReason m_breakReason = BreakReason::Command;
     CReturnTracker m_returnTracker;
 
     static int32_t s_timerPrescaler;

@@ -96,6 +96,7 @@ void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
     // The tape control bar takes it here too once it exists.
     m_debugger.Attach(m_machine.get());
     m_script.SetMachine(m_machine.get());
+    m_stopShown = false;
     if (m_settings.pauseAfterStart)
         m_machine->Break();
     else
@@ -276,6 +277,23 @@ void CEmulatorSession::RunCpu()
     m_machine->Run();
 }
 
+bool CEmulatorSession::SetShowDebugWindow(bool shown)
+{
+    m_settings.showDebugWindow = shown;
+    return WriteOption(kKeyShowDebugWindow, shown);
+}
+
+bool CEmulatorSession::SetShowRegistersAndMemoryDump(bool shown)
+{
+    m_settings.showRegistersAndMemoryDump = shown;
+    return WriteOption(kKeyShowRegistersAndMemoryDump, shown);
+}
+
+bool CEmulatorSession::WriteOption(const char* key, bool value)
+{
+    return m_configuration.WriteText(kSectionOptions, key, value ? "yes" : "no");
+}
+
 bool CEmulatorSession::BreakOrContinue() { return m_debugger.BreakOrContinue(); }
 
 void CEmulatorSession::BreakQuietly()
@@ -324,6 +342,8 @@ std::vector<uint16_t> CEmulatorSession::ReadWords(uint16_t address, int count) c
 
 void CEmulatorSession::OnDebugRefresh()
 {
+    if (m_stopShown) return;
+    m_stopShown = true;
     m_debugger.OnDebugRefresh();
     if (m_onDebugRefresh) m_onDebugRefresh();
 }

@@ -43,6 +43,10 @@ public:
     const std::string& ProgramDirectory() const { return m_programDirectory; }
     Settings& GetSettings() { return m_settings; }
     const Settings& GetSettings() const { return m_settings; }
+    // Shows or hides a debug pane from now on: the setting and the configuration file's
+    // key both change. False when the file could not be written.
+    bool SetShowDebugWindow(bool shown);
+    bool SetShowRegistersAndMemoryDump(bool shown);
 
     // Replaces the machine with a new one of the variant (1..4) and powers it on. False when
     // the variant does not exist or its firmware could not be loaded; in the second case
@@ -176,8 +180,9 @@ public:
     const std::string& PerformanceText() const { return m_performanceText; }
 
     // IMachineObserver
-    void OnEmulationStarted() override {}
+    void OnEmulationStarted() override { m_stopShown = false; }
     void OnEmulationStopped() override {}
+    // Once per stop: a break inside a slice is told of by the break and again by the slice.
     void OnDebugRefresh() override;
 
 private:
@@ -191,6 +196,7 @@ private:
     // Stops a running machine without telling the front-end.
     void BreakQuietly();
     void UpdatePerformanceLine();
+    bool WriteOption(const char* key, bool value);
     // The monitor's tape routine, a firmware trap of every machine.
     void OnTapeRequest(CMotherboard& machine);
 
@@ -212,6 +218,7 @@ private:
     CScript m_script;
     CDebugger m_debugger;
     std::function<void()> m_onDebugRefresh;
+    bool m_stopShown = false;  // the debug views have shown the machine's stop
     ISoundSink* m_sink = nullptr;
     std::vector<uint8_t> m_soundBlock;  // the slice's mixed samples
 

@@ -70,8 +70,8 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     s.showAccessViolationDialog =
         file.ReadYesNo(options, "Show dialog on access violation", s.showAccessViolationDialog);
     s.showRegistersAndMemoryDump =
-        file.ReadYesNo(options, "Show registers and memory dump", s.showRegistersAndMemoryDump);
-    s.showDebugWindow = file.ReadYesNo(options, "Show debug window", s.showDebugWindow);
+        file.ReadYesNo(options, kKeyShowRegistersAndMemoryDump, s.showRegistersAndMemoryDump);
+    s.showDebugWindow = file.ReadYesNo(options, kKeyShowDebugWindow, s.showDebugWindow);
     return s;
 }
 

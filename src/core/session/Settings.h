@@ -13,12 +13,16 @@ inline constexpr const char* kSectionDirectories = "Directories";
 inline constexpr const char* kSectionRomModules = "Rom modules";
 inline constexpr const char* kSectionDrives = "Drives";
 
+// The "Options" keys of the debug panes' visibility, which the View menu writes back.
+inline constexpr const char* kKeyShowDebugWindow = "Show debug window";
+inline constexpr const char* kKeyShowRegistersAndMemoryDump = "Show registers and memory dump";
+
 // Keys of the "Drives" section, drives A: to D:.
 inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
 
 // The start-up settings of the "Directories" and "Options" sections, with their built-in
 // values where the file has no key. Menu toggles change the running program's copies only;
-// none of these is written back.
+// only the debug panes' visibility is written back (by the session).
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
 
