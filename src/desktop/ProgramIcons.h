@@ -10,6 +10,7 @@ QIcon ProgramIcon();
 QIcon LoadStateIcon();
 QIcon SaveStateIcon();
 QIcon LoadTapeIcon();
+QIcon PrintIcon();
 QIcon ResetCpuIcon();
 QIcon FullScreenIcon();
 QIcon ColorModeIcon();

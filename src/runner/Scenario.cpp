@@ -126,6 +126,15 @@ Parsed Break(Arguments arguments, std::string& problem)
     return step::Break{*address};
 }
 
+Parsed PrintListing(Arguments arguments, std::string& problem)
+{
+    const std::optional<uint16_t> from = ParseAddress(arguments[0], problem);
+    if (!from) return std::nullopt;
+    const std::optional<uint16_t> to = ParseAddress(arguments[1], problem);
+    if (!to) return std::nullopt;
+    return step::PrintListing{*from, *to, arguments[2]};
+}
+
 constexpr ScenarioOption kOptions[] = {
     {"--home", "DIR", "program directory (tervane.ini, roms/); before any other step", AsGiven<step::SetHome>},
     {"--config", "N",
@@ -166,6 +175,9 @@ constexpr ScenarioOption kOptions[] = {
      "put a disk image in drive A..D of the FDD variant for this run (tervane.ini is not changed)", Disk},
     {"--disasm", "ADDR N", "print N instructions from octal ADDR as a code listing", Disasm},
     {"--break", "ADDR", "stop the run at octal ADDR and print the registers", Break},
+    {"--print-listing", "FROM TO FILE.pdf",
+     "print the code listing from octal FROM up to TO into a PDF file, 60 lines a page", PrintListing},
+    {"--print-screen", "FILE.pdf", "print the picture into a PDF file, black on white", AsGiven<step::PrintScreen>},
 };
 
 const ScenarioOption* FindOption(std::string_view name)

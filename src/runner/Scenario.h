@@ -47,6 +47,12 @@ struct Disasm {
     int count = 0;
 };
 struct Break { uint16_t address = 0; };
+struct PrintListing {
+    uint16_t from = 0;
+    uint16_t to = 0;
+    std::string path;
+};
+struct PrintScreen { std::string path; };
 }  // namespace step
 
 // One step of a runner scenario; the steps run in the order given on the command line.
@@ -55,7 +61,7 @@ using ScenarioStep = std::variant<step::SetHome, step::BuildMachine, step::RunFo
                                   step::ExpectScreen, step::Bench, step::Realtime, step::OpenFile, step::SaveState,
                                   step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave, step::PlayTape,
                                   step::RecordTape, step::StopRecord, step::SoundOut, step::AttachDisk,
-                                  step::Disasm, step::Break>;
+                                  step::Disasm, step::Break, step::PrintListing, step::PrintScreen>;
 
 struct Scenario {
     std::vector<ScenarioStep> steps;

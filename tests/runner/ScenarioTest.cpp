@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{"OnOffOther", {"--emulate-tape-save", "yes"}},
                       BadUsage{"DisasmNoCount", {"--disasm", "100000", "0"}},
                       BadUsage{"DisasmNotOctal", {"--disasm", "100009", "3"}},
-                      BadUsage{"BreakBeyondTheAddressSpace", {"--break", "200000"}}),
+                      BadUsage{"BreakBeyondTheAddressSpace", {"--break", "200000"}},
+                      BadUsage{"PrintListingNotOctal", {"--print-listing", "100000", "1008", "x.pdf"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A valid value for each argument name the options use.
@@ -86,7 +87,8 @@ std::string Sample(std::string_view argumentName)
 {
     static const std::map<std::string_view, std::string> samples = {
         {"DIR", "home"}, {"N", "2"},         {"T", "3s"},         {"TEXT", "PRINT 1\\n"}, {"CODE", "12"},
-        {"FILE", "x.bin"}, {"FILE.wav", "x.wav"}, {"on|off", "on"}, {"LETTER", "A"},          {"ADDR", "1000"}};
+        {"FILE", "x.bin"}, {"FILE.wav", "x.wav"}, {"on|off", "on"}, {"LETTER", "A"},          {"ADDR", "1000"},
+        {"FROM", "100000"}, {"TO", "100400"}, {"FILE.pdf", "x.pdf"}};
     const auto found = samples.find(argumentName);
     EXPECT_NE(found, samples.end()) << "no sample value for " << argumentName;
     return found == samples.end() ? std::string() : found->second;
