@@ -78,6 +78,8 @@ std::optional<std::string> CDesktopDialogs::AskFile(const FileDialogRequest& req
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
         QObject::connect(&dialog, &QFileDialog::currentChanged, panel, &CStatePreviewPanel::ShowFile);
+        // Room for the list beside the picture.
+        dialog.resize(QSize(dialog.fontMetrics().averageCharWidth() * 120, dialog.fontMetrics().height() * 26));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();

@@ -19,6 +19,7 @@ namespace tervane {
 
 namespace {
 
+// In dialog units: a quarter of the font's average character width each.
 constexpr int kColumnWidths[CDiskImageManager::kColumnCount] = {40, 120, 100, 100};
 const char* const kDriveButtons[kDriveCount] = {"Drive [&A:]", "Drive [&B:]", "Drive [&C:]", "Drive [&D:]"};
 const char* const kDriveItems[kDriveCount] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
@@ -42,7 +43,7 @@ CImageManagerDialog::CImageManagerDialog(CEmulatorSession& session, IHostDialogs
     QStringList titles;
     for (int column = 0; column < CDiskImageManager::kColumnCount; ++column) {
         titles << QString::fromLatin1(CDiskImageManager::ColumnTitle(column));
-        m_list->setColumnWidth(column, kColumnWidths[column]);
+        m_list->setColumnWidth(column, kColumnWidths[column] * fontMetrics().averageCharWidth() / 4);
     }
     m_list->setHorizontalHeaderLabels(titles);
     m_list->horizontalHeader()->setSectionsClickable(true);
@@ -79,7 +80,7 @@ CImageManagerDialog::CImageManagerDialog(CEmulatorSession& session, IHostDialogs
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(listSide, 1);
     layout->addLayout(buttons);
-    resize(520, 320);
+    resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 110, fontMetrics().height() * 18)));
     ShowRows();
 }
 
@@ -92,7 +93,8 @@ void CImageManagerDialog::ShowRows()
     m_list->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         for (int column = 0; column < CDiskImageManager::kColumnCount; ++column)
-            m_list->setItem(row, column, new QTableWidgetItem(QString::fromStdString(rows[size_t(row)].cells[size_t(column)])));
+            m_list->setItem(row, column,
+                            new QTableWidgetItem(QString::fromStdString(rows[size_t(row)].cells[size_t(column)])));
     }
     if (m_manager->Selection() == CDiskImageManager::kNoSelection)
         m_list->clearSelection();
@@ -122,8 +124,8 @@ void CImageManagerDialog::AssignDrive(int drive)
         const std::string path = m_session.ProgramDirectory() + kImageFolder + "/" + name;
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error)) {
-            m_dialogs.ShowError("The disk image \"" + name + "\" is no longer in the folder " + m_session.ProgramDirectory() +
-                                kImageFolder + "/: it was not put in a drive.");
+            m_dialogs.ShowError("The disk image \"" + name + "\" is no longer in the folder " +
+                                m_session.ProgramDirectory() + kImageFolder + "/: it was not put in a drive.");
             return;
         }
     }

@@ -197,7 +197,9 @@ void CMainWindow::Print()
     PrintRequest request = m_print;
     request.programLine = std::string(kProgramName) + " " + kProgramVersion;
     request.from = debugger.GetTopAddress();
-    request.to = debugger.RowAddress(debugger.GetRowCount());
+    // Without rows in the debug view, the listing offers one page from its top.
+    request.to = debugger.GetRowCount() > 0 ? debugger.RowAddress(debugger.GetRowCount())
+                                            : ListingPageEnd(request.from, m_session->MemoryReader());
 
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
@@ -219,11 +221,13 @@ void CMainWindow::Print()
     printer.setDocName(QString::fromStdString(request.title));
     CPrinterCanvas canvas(printer);
     if (!canvas.IsActive()) {
-        m_dialogs.ShowError("The printer \"" + printer.printerName().toStdString() + "\" could not start the document.");
+        m_dialogs.ShowError("The printer \"" + printer.printerName().toStdString() +
+                            "\" could not start the document.");
         return;
     }
     const bool printed = m_session->Print(canvas, request);
-    if (!canvas.Finish() || !printed) m_dialogs.ShowError("The printer stopped before the last page: the print is incomplete.");
+    if (!canvas.Finish() || !printed)
+        m_dialogs.ShowError("The printer stopped before the last page: the print is incomplete.");
 }
 
 void CMainWindow::ShowImageManager()

@@ -53,8 +53,10 @@ CPrintOptionsPanel::CPrintOptionsPanel(const PrintRequest& request, WordReader r
     m_problem->setWordWrap(true);
     form->addRow(m_problem);
 
-    for (QRadioButton* button : {m_screen, m_code}) connect(button, &QRadioButton::toggled, this, &CPrintOptionsPanel::UpdateState);
-    for (QLineEdit* edit : {m_from, m_to}) connect(edit, &QLineEdit::textChanged, this, &CPrintOptionsPanel::UpdateState);
+    for (QRadioButton* button : {m_screen, m_code})
+        connect(button, &QRadioButton::toggled, this, &CPrintOptionsPanel::UpdateState);
+    for (QLineEdit* edit : {m_from, m_to})
+        connect(edit, &QLineEdit::textChanged, this, &CPrintOptionsPanel::UpdateState);
     UpdateState();
 }
 

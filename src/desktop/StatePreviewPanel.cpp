@@ -61,7 +61,8 @@ void CStatePreviewPanel::ShowFile(const QString& path)
     if (!preview) return;
     if (preview->picture) {
         const QPixmap pixmap = QPixmap::fromImage(ImageOfPicture(*preview->picture));
-        m_picture->setPixmap(pixmap.scaled(m_picture->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_picture->setPixmap(
+            pixmap.scaled(m_picture->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     // The file's time is when the state was saved: the emulator writes each state whole.
     m_info->setText(MachineVariantName(preview->variant) + QLatin1Char('\n') +

@@ -160,10 +160,8 @@ constexpr ScenarioOption kOptions[] = {
      AsGiven<step::OpenFile>},
     {"--save-state", "FILE", "save the machine as a memory state (.msf)", AsGiven<step::SaveState>},
     {"--load-state", "FILE", "load a memory state into a new machine of its variant", AsGiven<step::LoadState>},
-    {"--emulate-tape-load", "on|off", "load the monitor's tape files as program files",
-     OnOrOff<step::EmulateTapeLoad>},
-    {"--emulate-tape-save", "on|off", "save the monitor's tape files as program files",
-     OnOrOff<step::EmulateTapeSave>},
+    {"--emulate-tape-load", "on|off", "load the monitor's tape files as program files", OnOrOff<step::EmulateTapeLoad>},
+    {"--emulate-tape-save", "on|off", "save the monitor's tape files as program files", OnOrOff<step::EmulateTapeSave>},
     {"--tape", "FILE", "load a .tap or .wav tape and play it", AsGiven<step::PlayTape>},
     {"--record-tape", "FILE",
      "record the machine's tape output from now on; written as .tap or .wav by the extension at --stop-record or "

@@ -48,7 +48,8 @@ TEST_F(StatePreviewPanelTest, SavedStateShowsItsPictureVariantAndDate)
 TEST_F(StatePreviewPanelTest, AnythingElseShowsNothing)
 {
     std::ofstream(m_dir / "text.msf") << "not a memory state";
-    for (const QString& path : {Path("text.msf"), Path("absent.msf"), QString::fromStdString(m_dir.string()), QString()}) {
+    for (const QString& path :
+         {Path("text.msf"), Path("absent.msf"), QString::fromStdString(m_dir.string()), QString()}) {
         m_panel.ShowFile(path);
         EXPECT_FALSE(m_panel.HasPicture()) << path.toStdString();
         EXPECT_EQ(m_panel.InfoText(), "") << path.toStdString();

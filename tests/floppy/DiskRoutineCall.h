@@ -24,7 +24,8 @@ inline uint16_t CallDiskRoutine(CMotherboard& board, uint8_t drive, int16_t coun
                                 uint8_t sector)
 {
     constexpr uint16_t kDone = kDiskCallCode + 010;  // the BR . after the call
-    for (int offset = 0; offset < CFloppyController::kBlockWords * 2; offset += 2) board.PokeWord(kDiskCallBlock + offset, 0);
+    for (int offset = 0; offset < CFloppyController::kBlockWords * 2; offset += 2)
+        board.PokeWord(kDiskCallBlock + offset, 0);
     board.PokeWord(kDiskCallBlock + CFloppyController::kBlockBuffer, kDiskCallBuffer);
     board.PokeWord(kDiskCallBlock + CFloppyController::kBlockWordCount, static_cast<uint16_t>(count));
     board.PokeWord(kDiskCallBlock + CFloppyController::kBlockSide, static_cast<uint16_t>(side | track << 8));

@@ -60,7 +60,8 @@ TEST(PrintToPdfTest, ScreenIsOnePageWithThePicture)
     // The monitor's text, printed black on white in the page's middle.
     RgbPicture middle{page->width / 2, page->height / 4, {}};
     for (int y = 0; y < middle.height; ++y) {
-        for (int x = 0; x < middle.width; ++x) middle.pixels.push_back(page->At(page->width / 4 + x, page->height * 3 / 8 + y));
+        for (int x = 0; x < middle.width; ++x)
+            middle.pixels.push_back(page->At(page->width / 4 + x, page->height * 3 / 8 + y));
     }
     EXPECT_GT(test::InkShare(middle), 0.001);
 }
@@ -70,7 +71,8 @@ TEST(PrintToPdfTest, ListingThatEndsBeforeItStartsWritesNothing)
     TERVANE_REQUIRE_ROMS();
     CProgramHome home;
     const fs::path pdf = home / "backwards.pdf";
-    EXPECT_EQ(RunScenario({"--home", home.Path(), "--print-listing", "100000", "77776", pdf.string()}), kRunnerUsageError);
+    EXPECT_EQ(RunScenario({"--home", home.Path(), "--print-listing", "100000", "77776", pdf.string()}),
+              kRunnerUsageError);
     EXPECT_FALSE(fs::exists(pdf));
 }
 

@@ -86,9 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
 std::string Sample(std::string_view argumentName)
 {
     static const std::map<std::string_view, std::string> samples = {
-        {"DIR", "home"}, {"N", "2"},         {"T", "3s"},         {"TEXT", "PRINT 1\\n"}, {"CODE", "12"},
-        {"FILE", "x.bin"}, {"FILE.wav", "x.wav"}, {"on|off", "on"}, {"LETTER", "A"},          {"ADDR", "1000"},
-        {"FROM", "100000"}, {"TO", "100400"}, {"FILE.pdf", "x.pdf"}};
+        {"DIR", "home"},      {"N", "2"},        {"T", "3s"},           {"TEXT", "PRINT 1\\n"},
+        {"CODE", "12"},       {"FILE", "x.bin"}, {"FILE.wav", "x.wav"}, {"on|off", "on"},
+        {"LETTER", "A"},      {"ADDR", "1000"},  {"FROM", "100000"},    {"TO", "100400"},
+        {"FILE.pdf", "x.pdf"}};
     const auto found = samples.find(argumentName);
     EXPECT_NE(found, samples.end()) << "no sample value for " << argumentName;
     return found == samples.end() ? std::string() : found->second;

@@ -12,7 +12,9 @@ namespace {
 // Memory of one instruction repeated: NOP (one word) or MOV #n, R0 (two words).
 WordReader Filled(uint16_t instruction)
 {
-    return [instruction](uint16_t address) { return address % 4 == 2 && instruction == 012700 ? uint16_t{1} : instruction; };
+    return [instruction](uint16_t address) {
+        return address % 4 == 2 && instruction == 012700 ? uint16_t{1} : instruction;
+    };
 }
 constexpr uint16_t kNop = 000240;
 constexpr uint16_t kMovImmediate = 012700;
@@ -113,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"UpToTheEndOfMemory", kNop, 0177000, 0177777, 0400, 5}),
     [](const ::testing::TestParamInfo<CountCase>& testCase) { return std::string(testCase.param.name); });
 
+TEST(Printing, OnePageEndsAfterSixtyInstructionsOrAtTheEndOfMemory)
+{
+    EXPECT_EQ(ListingPageEnd(0100000, Filled(kNop)), 0100000 + 2 * 60);
+    EXPECT_EQ(ListingPageEnd(0100000, Filled(kMovImmediate)), 0100000 + 4 * 60);
+    EXPECT_EQ(ListingPageEnd(0177700, Filled(kNop)), 0177777);
+}
+
 TEST(Printing, ListingContinuesOnTheNextPageWithFooters)
 {
     CRecordingCanvas canvas;
@@ -133,12 +142,10 @@ TEST(Printing, ListingContinuesOnTheNextPageWithFooters)
         EXPECT_TRUE(page.pictures.empty());
     }
     const auto& header = canvas.Pages()[0].texts;
-    EXPECT_TRUE(std::any_of(header.begin(), header.end(), [](const auto& t) {
-        return t.text == "My program" && t.align == TextAlign::kRight;
-    }));
-    EXPECT_TRUE(std::any_of(header.begin(), header.end(), [](const auto& t) {
-        return t.text == "Tervane 1.0" && t.align == TextAlign::kLeft;
-    }));
+    EXPECT_TRUE(std::any_of(header.begin(), header.end(),
+                            [](const auto& t) { return t.text == "My program" && t.align == TextAlign::kRight; }));
+    EXPECT_TRUE(std::any_of(header.begin(), header.end(),
+                            [](const auto& t) { return t.text == "Tervane 1.0" && t.align == TextAlign::kLeft; }));
 }
 
 TEST(Printing, ScreenIsOneCentredSquarePageWhateverTheAddresses)

@@ -384,8 +384,7 @@ bool WriteProfileStrings(const std::string& path, std::string_view section, std:
     return WriteFileReplacing(path, text);
 }
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value)
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key, std::string_view value)
 {
     const ProfileEntry entry{key, value};
     return WriteProfileStrings(path, section, {&entry, 1});

@@ -85,6 +85,14 @@ int ListingLineCount(uint16_t from, uint16_t to, const WordReader& read)
     return lines;
 }
 
+uint16_t ListingPageEnd(uint16_t from, const WordReader& read)
+{
+    uint32_t address = from;
+    for (int line = 0; line < kListingLinesPerPage && address <= 0xFFFF; ++line)
+        address = NextAddress(address, Disassemble(static_cast<uint16_t>(address), read));
+    return static_cast<uint16_t>(std::min<uint32_t>(address, 0xFFFF));
+}
+
 int PrintPageCount(const PrintRequest& request, const WordReader& read)
 {
     if (request.printScreen) return 1;
@@ -97,8 +105,8 @@ std::string PrintRequestProblem(const PrintRequest& request)
     if (request.printScreen || request.to >= request.from) return std::string();
     char text[160];
     std::snprintf(text, sizeof text,
-                  "The listing's end address %06o is before its start address %06o: there is nothing to print.", request.to,
-                  request.from);
+                  "The listing's end address %06o is before its start address %06o: there is nothing to print.",
+                  request.to, request.from);
     return text;
 }
 

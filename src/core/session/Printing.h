@@ -25,6 +25,9 @@ inline constexpr int kListingLinesPerPage = 60;
 // The instructions a listing of [from, to) holds: those that start below to, counted
 // without wrapping past the end of memory; at least the one at from.
 int ListingLineCount(uint16_t from, uint16_t to, const WordReader& read);
+// The address after one page of the listing from from on (at most the end of memory), for
+// a listing that nothing else bounds.
+uint16_t ListingPageEnd(uint16_t from, const WordReader& read);
 // The pages the request prints: one for the screen, as many as the listing fills otherwise.
 int PrintPageCount(const PrintRequest& request, const WordReader& read);
 
