@@ -8,6 +8,7 @@ enum class Command {
     LoadState,
     SaveState,
     LoadTape,
+    Print,
     Exit,
     // CPU
     RunCpu,
@@ -26,6 +27,7 @@ enum class Command {
     SavesDirectory,
     EmulateTapeLoad,
     EmulateTapeSave,
+    ImageManager,
     ShowPerformance,
     // Debug
     Break,

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -21,8 +23,11 @@
 #include "desktop/DebugPanes.h"
 #include "desktop/EmulationLoop.h"
 #include "desktop/FullScreen.h"
+#include "desktop/ImageManagerDialog.h"
 #include "desktop/KeyMapping.h"
 #include "desktop/LockKeys.h"
+#include "desktop/PrintOptionsPanel.h"
+#include "desktop/PrinterCanvas.h"
 #include "desktop/ProgramIcons.h"
 #include "desktop/ProgramInfo.h"
 #include "desktop/ScreenWidget.h"
@@ -148,10 +153,16 @@ void CMainWindow::TakeOverCommandLine(const std::string& handOverText)
     const CommandLineResult result = ParseCommandLine(*commandLine);
     if (result.action == CommandLineAction::Continue) {
         result.files.ApplyTo(m_session->Pending(), m_session->GetSettings());
+        AttachDisks(result.disks);
         m_session->StartNamedFiles();
         ShowStartedFiles();
     }
     BringToFront();
+}
+
+void CMainWindow::AttachDisks(const std::vector<NamedDisk>& disks)
+{
+    for (const NamedDisk& disk : disks) m_session->AttachDisk(disk.drive, disk.path);
 }
 
 void CMainWindow::BringToFront()
@@ -166,7 +177,7 @@ void CMainWindow::LoadState()
 {
     CFullScreenGuard guard(m_fullScreen.get());
     const std::optional<std::string> path =
-        m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, ""});
+        m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, "", true});
     // A file that is refused leaves the machine as it was, without a word.
     if (path && m_session->LoadMemoryState(*path)) ShowOpenedFile(*path);
 }
@@ -187,6 +198,53 @@ void CMainWindow::LoadTape()
     const std::optional<std::string> path =
         m_dialogs.AskOpenFile({m_session->GetSettings().tapesDirectory, kFilterTapes, ".tap"});
     if (path && m_session->LoadTapeFile(*path)) ShowOpenedFile(*path);
+}
+
+void CMainWindow::Print()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    const CDebugger& debugger = m_session->Debugger();
+    PrintRequest request = m_print;
+    request.programLine = std::string(kProgramName) + " " + kProgramVersion;
+    request.from = debugger.GetTopAddress();
+    // Without rows in the debug view, the listing offers one page from its top.
+    request.to = debugger.GetRowCount() > 0 ? debugger.RowAddress(debugger.GetRowCount())
+                                            : ListingPageEnd(request.from, m_session->MemoryReader());
+
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    auto* options = new CPrintOptionsPanel(request, m_session->MemoryReader(), &dialog);
+    dialog.setOptionTabs({options});
+    if (dialog.exec() != QDialog::Accepted) return;
+    request = options->Request();
+    m_print.title = request.title;
+    m_print.printScreen = request.printScreen;
+    m_print.invers = request.invers;
+
+    if (const std::string problem = PrintRequestProblem(request); !problem.empty()) {
+        m_dialogs.ShowError(problem);
+        return;
+    }
+    printer.setDocName(QString::fromStdString(request.title));
+    CPrinterCanvas canvas(printer);
+    if (!canvas.IsActive()) {
+        m_dialogs.ShowError("The printer \"" + printer.printerName().toStdString() +
+                            "\" could not start the document.");
+        return;
+    }
+    const bool printed = m_session->Print(canvas, request);
+    if (!canvas.Finish() || !printed)
+        m_dialogs.ShowError("The printer stopped before the last page: the print is incomplete.");
+}
+
+void CMainWindow::ShowImageManager()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    CImageManagerDialog dialog(*m_session, m_dialogs, this);
+    dialog.exec();
 }
 
 void CMainWindow::SetDebugAddress()

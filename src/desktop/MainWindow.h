@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/CommandLine.h"
 #include "desktop/Commands.h"
+#include "session/Printing.h"
 
 class QAction;
 class QDragEnterEvent;
@@ -61,6 +63,8 @@ public:
     // as if named at this one's start, and the window comes to the front. Waits while a
     // dialog is open, for the machine may be in the middle of a slice then.
     void TakeOverCommandLine(const std::string& handOverText);
+    // Puts the disks named on a command line into the floppy drives for this run.
+    void AttachDisks(const std::vector<NamedDisk>& disks);
 
 protected:
     bool event(QEvent* event) override;
@@ -106,6 +110,9 @@ private:
     void LoadState();
     void SaveState();
     void LoadTape();
+    // The print dialog with the emulator's options, then the print job.
+    void Print();
+    void ShowImageManager();
     void SetDebugAddress();
     void ShowAbout();
     // The window's title names the file last opened (a path or a file name; empty names none).
@@ -124,6 +131,9 @@ private:
     std::unique_ptr<CFullScreen> m_fullScreen;
     CEmulationLoop* m_loop = nullptr;
     CDebugPanes* m_debugPanes = nullptr;
+
+    // The title, screen or code and invers of the last print, offered by the next.
+    PrintRequest m_print;
 
     CommandRows m_commands;
     QToolBar* m_toolBar = nullptr;

@@ -131,6 +131,22 @@ QIcon LoadTapeIcon()
     });
 }
 
+QIcon PrintIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        // A printer with a sheet coming out.
+        painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(9, 3, 14, 10));
+        painter.setBrush(QColor(150, 150, 155));
+        painter.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(9, 19, 14, 10));
+        painter.drawLine(QPointF(12, 23), QPointF(20, 23));
+        painter.drawLine(QPointF(12, 26), QPointF(20, 26));
+    });
+}
+
 QIcon ResetCpuIcon()
 {
     return Painted(kSide, [](QPainter& painter) {

@@ -11,6 +11,7 @@ QIcon ProgramIcon();
 QIcon LoadStateIcon();
 QIcon SaveStateIcon();
 QIcon LoadTapeIcon();
+QIcon PrintIcon();
 QIcon ResetCpuIcon();
 QIcon FullScreenIcon();
 QIcon ColorModeIcon();

@@ -174,6 +174,15 @@ Parsed Dump(Arguments arguments, std::string& problem)
     return step::Dump{static_cast<uint16_t>(*address & 0177776), static_cast<int>(*count)};
 }
 
+Parsed PrintListing(Arguments arguments, std::string& problem)
+{
+    const std::optional<uint16_t> from = ParseAddress(arguments[0], problem);
+    if (!from) return std::nullopt;
+    const std::optional<uint16_t> to = ParseAddress(arguments[1], problem);
+    if (!to) return std::nullopt;
+    return step::PrintListing{*from, *to, arguments[2]};
+}
+
 constexpr ScenarioOption kOptions[] = {
     {"--home", "DIR", "program directory (tervane.ini, roms/); before any other step", AsGiven<step::SetHome>},
     {"--config", "N",
@@ -227,6 +236,10 @@ constexpr ScenarioOption kOptions[] = {
      NoArguments<step::StepOver>},
     {"--regs", "", "print R0..R5, SP, PC and PSW in octal", NoArguments<step::PrintRegisters>},
     {"--dump", "ADDR N", "print N words from octal ADDR in octal, 8 a line", Dump},
+    {"--break", "ADDR", "stop the run at octal ADDR and print the registers", Break},
+    {"--print-listing", "FROM TO FILE.pdf",
+     "print the code listing from octal FROM up to TO into a PDF file, 60 lines a page", PrintListing},
+    {"--print-screen", "FILE.pdf", "print the picture into a PDF file, black on white", AsGiven<step::PrintScreen>},
 };
 
 const ScenarioOption* FindOption(std::string_view name)

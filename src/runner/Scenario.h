@@ -67,16 +67,23 @@ struct Dump {
     uint16_t address = 0;  // even
     int count = 0;         // words
 };
+struct PrintListing {
+    uint16_t from = 0;
+    uint16_t to = 0;
+    std::string path;
+};
+struct PrintScreen { std::string path; };
 }  // namespace step
 
 // One step of a runner scenario; the steps run in the order given on the command line.
-using ScenarioStep =
-    std::variant<step::SetHome, step::BuildMachine, step::RunFor, step::TypeText, step::PressKey, step::PressStop,
-                 step::LoadProgram, step::SetColor, step::Screenshot, step::ExpectScreen, step::Bench, step::Realtime,
-                 step::OpenFile, step::SaveState, step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave,
-                 step::PlayTape, step::RecordTape, step::StopRecord, step::SoundOut, step::AttachDisk, step::Disasm,
-                 step::Break, step::TypePace, step::PressKeyUntilRead, step::StepInto, step::StepOver,
-                 step::PrintRegisters, step::Dump>;
+using ScenarioStep = std::variant<step::SetHome, step::BuildMachine, step::RunFor, step::TypeText, step::PressKey,
+                                  step::PressStop, step::LoadProgram, step::SetColor, step::Screenshot,
+                                  step::ExpectScreen, step::Bench, step::Realtime, step::OpenFile, step::SaveState,
+                                  step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave, step::PlayTape,
+                                  step::RecordTape, step::StopRecord, step::SoundOut, step::AttachDisk,
+                                  step::Disasm, step::Break, step::TypePace, step::PressKeyUntilRead,
+                                  step::StepInto, step::StepOver, step::PrintRegisters, step::Dump,
+                                  step::PrintListing, step::PrintScreen>;
 
 struct Scenario {
     std::vector<ScenarioStep> steps;

@@ -10,6 +10,7 @@
 
 #include "common/Text.h"
 #include "machine/MachineType.h"
+#include "runner/PdfCanvas.h"
 #include "runner/TypedText.h"
 #include "session/DriveConfiguration.h"
 #include "session/EmulatorSession.h"
@@ -329,6 +330,34 @@ int CScenarioRunner::Do(const step::Screenshot& step)
     const RgbPicture picture = Session().Screen().TakeSnapshot();
     if (!WritePng(step.path, picture.View()))
         return Fail(kRunnerUsageError, "--screenshot: cannot write '" + step.path + "'");
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::PrintListing& step)
+{
+    PrintRequest request;
+    request.printScreen = false;
+    request.from = step.from;
+    request.to = step.to;
+    return PrintToPdf("--print-listing", request, step.path);
+}
+
+int CScenarioRunner::Do(const step::PrintScreen& step)
+{
+    PrintRequest request;
+    request.printScreen = true;
+    return PrintToPdf("--print-screen", request, step.path);
+}
+
+int CScenarioRunner::PrintToPdf(const char* option, const PrintRequest& given, const std::string& path)
+{
+    PrintRequest request = given;
+    request.programLine = std::string("Tervane ") + TERVANE_VERSION;
+    if (const std::string problem = PrintRequestProblem(request); !problem.empty())
+        return Fail(kRunnerUsageError, std::string(option) + ": " + problem);
+    CPdfCanvas canvas;
+    if (!Session().Print(canvas, request) || !canvas.Finish(path))
+        return Fail(kRunnerUsageError, std::string(option) + ": cannot write '" + path + "'");
     return kRunnerOk;
 }
 

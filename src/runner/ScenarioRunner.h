@@ -7,6 +7,7 @@
 #include "common/HostDialogs.h"
 #include "runner/RunnerSoundSink.h"
 #include "runner/Scenario.h"
+#include "session/Printing.h"
 
 namespace tervane {
 
@@ -71,6 +72,10 @@ private:
     int Do(const step::StopRecord&);
     int Do(const step::Screenshot&);
     int Do(const step::ExpectScreen&);
+    int Do(const step::PrintListing&);
+    int Do(const step::PrintScreen&);
+    // Prints the request into a PDF file; the option's name starts the messages.
+    int PrintToPdf(const char* option, const PrintRequest& request, const std::string& path);
     CEmulatorSession& Session();
     bool EnsureMachine();
     void RunSlices(uint64_t count);

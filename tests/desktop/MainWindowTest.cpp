@@ -536,6 +536,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandCase{"LoadState", Command::LoadState, "&Load State...", {}},
                       CommandCase{"SaveState", Command::SaveState, "&Save State...", {}},
                       CommandCase{"LoadTape", Command::LoadTape, "Load &Tape...", {}},
+                      CommandCase{"Print", Command::Print, "&Print...", {}},
+                      CommandCase{"ImageManager", Command::ImageManager, "&Disk Image manager...\tAlt+I",
+                                  {QKeySequence(Qt::ALT | Qt::Key_I)}},
                       CommandCase{"StepInto", Command::StepInto, "Step &Into\tF11", {QKeySequence(Qt::Key_F11)}},
                       CommandCase{"StepOver", Command::StepOver, "Step &Over\tF10", {QKeySequence(Qt::Key_F10)}},
                       CommandCase{"StepOut", Command::StepOut, "Step O&ut\tShift+F11",
@@ -561,7 +564,7 @@ TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
     for (const QAction* action : Window().findChild<QToolBar*>()->actions())
         tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
     EXPECT_EQ(tips, QStringList({"Load Emulator State", "Save Emulator State", "Load BK Tape", "|", "Reset CPU", "|",
-                                 "Full Screen Mode", " Switch Color Mode", "|", "About"}));
+                                 "Full Screen Mode", " Switch Color Mode", "|", "Print", "|", "About"}));
 }
 
 // The menus in their order, each with its items' texts and "|" for a separator.
@@ -576,12 +579,12 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         menus << items;
     }
     const QList<QStringList> expected = {
-        {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "E&xit\tAlt+F4"},
+        {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "&Print...", "|", "E&xit\tAlt+F4"},
         {"&CPU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
          "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed"},
         {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "|", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
          "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
-         "Show &Performance on Status Bar"},
+         "&Disk Image manager...\tAlt+I", "|", "Show &Performance on Status Bar"},
         {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
          "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
          "Set &Address...\tF8"},

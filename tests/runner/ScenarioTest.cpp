@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{"KeyCodeMissing", {"--key", ":100ms"}}, BadUsage{"KeyReadNotOctal", {"--key-read", "8"}},
                       BadUsage{"TypePaceWithoutUnit", {"--type-pace", "100"}},
                       BadUsage{"DumpNoCount", {"--dump", "1000", "0"}},
-                      BadUsage{"DumpBeyondTheAddressSpace", {"--dump", "1000", "32769"}}),
+                      BadUsage{"DumpBeyondTheAddressSpace", {"--dump", "1000", "32769"}},
+                      BadUsage{"PrintListingNotOctal", {"--print-listing", "100000", "1008", "x.pdf"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A valid value for each argument name the options use.
@@ -117,7 +118,10 @@ std::string Sample(std::string_view argumentName)
                                                                     {"on|off", "on"},
                                                                     {"LETTER", "A"},
                                                                     {"ADDR", "1000"},
-                                                                    {"CODE[:HOLD]", "12:250ms"}};
+                                                                    {"CODE[:HOLD]", "12:250ms"},
+                                                                    {"FROM", "100000"},
+                                                                    {"TO", "100400"},
+                                                                    {"FILE.pdf", "x.pdf"}};
     const auto found = samples.find(argumentName);
     EXPECT_NE(found, samples.end()) << "no sample value for " << argumentName;
     return found == samples.end() ? std::string() : found->second;

@@ -239,6 +239,30 @@ bool CEmulatorSession::PlaceProgram(const std::string& path)
 
 bool CEmulatorSession::AttachDisk(int drive, const std::string& path) { return m_drives.AttachImage(drive, path); }
 
+DriveValues CEmulatorSession::ConfiguredDriveValues() const
+{
+    return ReadDriveValues(m_programDirectory + kConfigurationFileName);
+}
+
+bool CEmulatorSession::AssignDrives(const DriveValues& values)
+{
+    if (!WriteDriveValues(m_programDirectory + kConfigurationFileName, values)) return false;
+    for (int drive = 0; drive < kDriveCount; ++drive) m_drives.DetachImage(drive);
+    return true;
+}
+
+WordReader CEmulatorSession::MemoryReader() const
+{
+    if (!m_machine) return [](uint16_t) { return uint16_t{0}; };
+    return MachineWordReader(*m_machine);
+}
+
+bool CEmulatorSession::Print(IPrintCanvas& canvas, const PrintRequest& request)
+{
+    const RgbPicture screen = request.printScreen ? ScreenSnapshot() : RgbPicture{};
+    return PrintPages(canvas, request, MemoryReader(), screen);
+}
+
 void CEmulatorSession::Accelerate()
 {
     if (m_machine) m_machine->Accelerate();

@@ -15,6 +15,7 @@
 #include "session/DriveConfiguration.h"
 #include "session/IniFile.h"
 #include "session/PendingNames.h"
+#include "session/Printing.h"
 #include "session/RomModuleLocator.h"
 #include "session/Settings.h"
 #include "sound/SliceSound.h"
@@ -154,6 +155,20 @@ public:
 
     // Puts an image into a floppy drive (0..3) for this run; false for another drive.
     bool AttachDisk(int drive, const std::string& path);
+    // The drive values of the configuration file's "Drives" section, and the disk image
+    // manager's new assignment: written to the file in one piece, it takes the place of the
+    // images put in for this run and applies from the machine's next disk transfer. False,
+    // with the file as it was, when it could not be written.
+    DriveValues ConfiguredDriveValues() const;
+    bool AssignDrives(const DriveValues& values);
+
+    // What a print of the machine needs: its memory as the listing reads it (zeros without a
+    // machine) and the current picture.
+    WordReader MemoryReader() const;
+    RgbPicture ScreenSnapshot() { return m_screen.TakeSnapshot(); }
+    // Prints the request on the canvas; false when the request cannot be printed (see
+    // PrintRequestProblem) or the printer refused a page.
+    bool Print(IPrintCanvas& canvas, const PrintRequest& request);
 
     // Speed: each step is 2/1024 of real time; normal speed is real time.
     void Accelerate();
