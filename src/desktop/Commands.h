@@ -9,6 +9,8 @@ enum class Command {
     SaveState,
     LoadTape,
     Exit,
+    // Edit
+    Paste,
     // CPU
     RunCpu,
     MachineBasic,
@@ -21,6 +23,7 @@ enum class Command {
     // Options
     Sound,
     Covox,
+    NaturalKeyboard,
     BkKeyboard,
     Joystick,
     SavesDirectory,
@@ -42,6 +45,7 @@ enum class Command {
     AdaptiveBW,
     PreserveMode,
     // Help
+    KeyboardMap,
     About,
 };
 

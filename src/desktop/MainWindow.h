@@ -67,6 +67,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     static constexpr const char* kIdleMessage = "Ready";
@@ -90,6 +91,7 @@ private:
     // The command table, a part for each menu in the menu's order.
     CommandRows FileCommands();
     CommandRows CpuCommands();
+    CommandRows EditCommands();
     CommandRows OptionsCommands();
     CommandRows DebugCommands();
     CommandRows ViewCommands();
@@ -106,6 +108,9 @@ private:
     void LoadTape();
     void SetDebugAddress();
     void ShowAbout();
+    void ShowKeyboardMap();
+    // Types the text into the machine through the type-ahead queue.
+    void PasteText(const QString& text);
     // The window's title names the file last opened (a path or a file name; empty names none).
     void ShowOpenedFile(const std::string& path);
     // The title and the commands once the files named from outside have started.

@@ -13,12 +13,15 @@ inline constexpr const char* kSectionDirectories = "Directories";
 inline constexpr const char* kSectionRomModules = "Rom modules";
 inline constexpr const char* kSectionDrives = "Drives";
 
+// The key of the keyboard mode in "Options", which the program writes back when changed.
+inline constexpr const char* kNaturalKeyboardKey = "Natural keyboard";
+
 // Keys of the "Drives" section, drives A: to D:.
 inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
 
 // The start-up settings of the "Directories" and "Options" sections, with their built-in
 // values where the file has no key. Menu toggles change the running program's copies only;
-// none of these is written back.
+// none of these is written back but the keyboard mode.
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
 
@@ -34,6 +37,7 @@ struct Settings {
     // "Options".
     bool speakerEnabled = true;
     bool covoxEnabled = true;
+    bool naturalKeyboard = true;  // else the BK layout
     bool emulateBkKeyboard = true;
     bool joystickEnabled = true;
     bool colorMode = true;
