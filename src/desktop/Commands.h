@@ -10,6 +10,8 @@ enum class Command {
     LoadTape,
     Print,
     Exit,
+    // Edit
+    Paste,
     // CPU
     RunCpu,
     MachineBasic,
@@ -22,6 +24,7 @@ enum class Command {
     // Options
     Sound,
     Covox,
+    NaturalKeyboard,
     BkKeyboard,
     Joystick,
     SavesDirectory,
@@ -48,6 +51,7 @@ enum class Command {
     AdaptiveBW,
     PreserveMode,
     // Help
+    KeyboardMap,
     About,
 };
 

@@ -1,6 +1,9 @@
 #include "desktop/MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +28,7 @@
 #include "desktop/FullScreen.h"
 #include "desktop/ImageManagerDialog.h"
 #include "desktop/KeyMapping.h"
+#include "desktop/KeyboardMapDialog.h"
 #include "desktop/LockKeys.h"
 #include "desktop/PrintOptionsPanel.h"
 #include "desktop/PrinterCanvas.h"
@@ -267,6 +271,13 @@ void CMainWindow::ShowAbout()
     box.exec();
 }
 
+void CMainWindow::ShowKeyboardMap()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    CKeyboardMapDialog dialog(m_session->IsNaturalKeyboard(), this);
+    dialog.exec();
+}
+
 void CMainWindow::ShowOpenedFile(const std::string& path)
 {
     if (path.empty()) return;
@@ -325,7 +336,22 @@ void CMainWindow::keyPressEvent(QKeyEvent* event)
     if (TriggerCommandKey(*event)) return;
     const std::optional<PcKey> key = PcKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode());
     if (!key || IsWindowCommandKey(*key, event->modifiers())) return;
-    m_session->KeyDown(*key);
+    m_session->KeyDown(*key, event->text().toStdU32String());
+}
+
+void CMainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The X11 way: the middle button pastes the primary selection.
+    if (event->button() == Qt::MiddleButton) {
+        PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void CMainWindow::PasteText(const QString& text)
+{
+    if (!text.isEmpty()) m_session->PasteText(text.toStdU32String());
 }
 
 void CMainWindow::keyReleaseEvent(QKeyEvent* event)

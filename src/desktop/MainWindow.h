@@ -73,6 +73,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     static constexpr const char* kIdleMessage = "Ready";
@@ -96,6 +97,7 @@ private:
     // The command table, a part for each menu in the menu's order.
     CommandRows FileCommands();
     CommandRows CpuCommands();
+    CommandRows EditCommands();
     CommandRows OptionsCommands();
     CommandRows DebugCommands();
     CommandRows ViewCommands();
@@ -115,6 +117,9 @@ private:
     void ShowImageManager();
     void SetDebugAddress();
     void ShowAbout();
+    void ShowKeyboardMap();
+    // Types the text into the machine through the type-ahead queue.
+    void PasteText(const QString& text);
     // The window's title names the file last opened (a path or a file name; empty names none).
     void ShowOpenedFile(const std::string& path);
     // The title and the commands once the files named from outside have started.

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -84,6 +86,16 @@ CMainWindow::CommandRows CMainWindow::FileCommands()
     };
 }
 
+CMainWindow::CommandRows CMainWindow::EditCommands()
+{
+    return {{.id = Command::Paste,
+             .menu = "&Edit",
+             .text = "&Paste\tCtrl+Shift+V",
+             .keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+             .run = [this] { PasteText(QGuiApplication::clipboard()->text()); },
+             .enabled = HasMachine(*m_session)}};
+}
+
 CMainWindow::CommandRows CMainWindow::CpuCommands()
 {
     const char* menu = "&CPU";
@@ -149,9 +161,14 @@ CMainWindow::CommandRows CMainWindow::OptionsCommands()
          .text = "Enable &Covox",
          .run = [&covox] { covox.SetEnabled(!covox.IsEnabled()); },
          .checked = [&covox] { return covox.IsEnabled(); }},
-        {.id = Command::BkKeyboard,
+        {.id = Command::NaturalKeyboard,
          .menu = menu,
          .separatorBefore = true,
+         .text = "&Natural Keyboard",
+         .run = [this] { m_session->SetNaturalKeyboard(!m_session->IsNaturalKeyboard()); },
+         .checked = [this] { return m_session->IsNaturalKeyboard(); }},
+        {.id = Command::BkKeyboard,
+         .menu = menu,
          .text = "Emulate BK &Keyboard",
          .run = [&keyboard] { keyboard.SetEmulateBkKeyboard(!keyboard.EmulatesBkKeyboard()); },
          .checked = [&keyboard] { return keyboard.EmulatesBkKeyboard(); }},
@@ -317,12 +334,18 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
 
 CMainWindow::CommandRows CMainWindow::HelpCommands()
 {
-    return {{.id = Command::About, .menu = "&Help", .text = "&About Tervane...", .run = [this] { ShowAbout(); }}};
+    const char* menu = "&Help";
+    return {{.id = Command::KeyboardMap,
+             .menu = menu,
+             .text = "&BK Keyboard\tF1",
+             .keys = {QKeySequence(Qt::Key_F1)},
+             .run = [this] { ShowKeyboardMap(); }},
+            {.id = Command::About, .menu = menu, .text = "&About Tervane...", .run = [this] { ShowAbout(); }}};
 }
 
 void CMainWindow::CreateMenus()
 {
-    for (const auto part : {&CMainWindow::FileCommands, &CMainWindow::CpuCommands, &CMainWindow::OptionsCommands,
+    for (const auto part : {&CMainWindow::FileCommands, &CMainWindow::EditCommands, &CMainWindow::CpuCommands, &CMainWindow::OptionsCommands,
                             &CMainWindow::DebugCommands, &CMainWindow::ViewCommands, &CMainWindow::HelpCommands}) {
         CommandRows rows = (this->*part)();
         m_commands.insert(m_commands.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));

@@ -337,6 +337,10 @@ TEST_F(MainWindowTest, AKeyReachesTheMachineUntilReleased)
     EXPECT_EQ(Register(CMotherboard::kRegKeyboardData) & 0177, 0101);
     EXPECT_TRUE(KeyDown());
     Release(Qt::Key_A);
+    // Let go before the machine ran: it stays down until the machine has read it (the
+    // monitor, still starting, may take a while) or gave up on it.
+    EXPECT_TRUE(KeyDown());
+    for (int i = 0; i < CKeyQueue::kTakeSteps; ++i) Session().RunSlice(false);
     EXPECT_FALSE(KeyDown());
 }
 
@@ -580,9 +584,10 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
     }
     const QList<QStringList> expected = {
         {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "&Print...", "|", "E&xit\tAlt+F4"},
+        {"&Edit", "&Paste\tCtrl+Shift+V"},
         {"&CPU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
          "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed"},
-        {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "|", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
+        {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "|", "&Natural Keyboard", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
          "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
          "&Disk Image manager...\tAlt+I", "|", "Show &Performance on Status Bar"},
         {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
@@ -591,7 +596,7 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M", "|",
          "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
          "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)"},
-        {"&Help", "&About Tervane..."},
+        {"&Help", "&BK Keyboard\tF1", "&About Tervane..."},
     };
     EXPECT_EQ(menus, expected);
 

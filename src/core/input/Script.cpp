@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/Paths.h"
+#include "input/BkCharacters.h"
 #include "input/KeyboardPort.h"
 #include "machine/Cpu.h"
 #include "machine/Motherboard.h"
@@ -13,18 +14,10 @@ namespace tervane {
 
 namespace {
 
-constexpr uint8_t kRus = 016;
-constexpr uint8_t kLat = 017;
-constexpr uint8_t kLineFeed = 012;
+constexpr uint8_t kRus = kBkRus;
+constexpr uint8_t kLat = kBkLat;
+constexpr uint8_t kLineFeed = kBkEnter;
 constexpr char kPause = '|';
-
-// KOI8-R codes of the Cyrillic letters of code page 1251, А..Я then а..я (0300..0377).
-constexpr uint8_t kKoi8OfCp1251Letters[64] = {
-    0xE1, 0xE2, 0xF7, 0xE7, 0xE4, 0xE5, 0xF6, 0xFA, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF, 0xF0,
-    0xF2, 0xF3, 0xF4, 0xF5, 0xE6, 0xE8, 0xE3, 0xFE, 0xFB, 0xFD, 0xFF, 0xF9, 0xF8, 0xFC, 0xE0, 0xF1,
-    0xC1, 0xC2, 0xD7, 0xC7, 0xC4, 0xC5, 0xD6, 0xDA, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0,
-    0xD2, 0xD3, 0xD4, 0xD5, 0xC6, 0xC8, 0xC3, 0xDE, 0xDB, 0xDD, 0xDF, 0xD9, 0xD8, 0xDC, 0xC0, 0xD1,
-};
 
 constexpr bool IsCyrillicLetter(uint8_t character) { return character >= 0300; }
 constexpr bool IsLatinPrintable(uint8_t character) { return character >= 040 && character <= 0177; }
@@ -187,7 +180,7 @@ bool CScript::Step()
 
 void CScript::Type(uint8_t character)
 {
-    const uint8_t code = IsCyrillicLetter(character) ? kKoi8OfCp1251Letters[character - 0300] : character;
+    const uint8_t code = IsCyrillicLetter(character) ? Koi8OfCp1251Letter(character) : character;
     PressMachineKey(*m_machine, code, kKeyboardVector);
     if (m_pace.keyMilliseconds != 0) {
         m_keyHeld = true;

@@ -44,6 +44,7 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
       m_tapeSignal{[this](uint8_t* block, size_t samples) { m_tape.PlayBlock(block, samples); },
                    [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }}
 {
+    m_keyboard.SetNaturalKeyboard(m_settings.naturalKeyboard);
     m_keyboard.SetEmulateBkKeyboard(m_settings.emulateBkKeyboard);
     m_keyboard.SetJoystickEnabled(m_settings.joystickEnabled);
     m_screen.SetColorMode(m_settings.colorMode);
@@ -97,6 +98,7 @@ void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
     m_debugger.Attach(m_machine.get());
     m_script.SetMachine(m_machine.get());
     m_stopShown = false;
+    m_keyboard.ClearQueue();
     if (m_settings.pauseAfterStart)
         m_machine->Break();
     else
@@ -169,6 +171,7 @@ void CEmulatorSession::RunSlice(bool drawFrame)
     m_covox.BeginSlice();
     if (drawFrame) m_screen.DrawFrame();
     if (m_machine && m_machine->IsRunning()) m_machine->RunSlice(SliceUnits());
+    if (m_machine) m_keyboard.Step(*m_machine);
     m_script.Step();
     if (m_sink) MixSliceSound(m_speaker, m_covox, m_tapeSignal, *m_sink, m_soundBlock);
     UpdatePerformanceLine();
@@ -198,9 +201,17 @@ int CEmulatorSession::MachineType() const { return m_machine ? m_machine->GetTyp
 
 bool CEmulatorSession::IsMachineRunning() const { return m_machine && m_machine->IsRunning(); }
 
-void CEmulatorSession::KeyDown(PcKey key)
+void CEmulatorSession::KeyDown(PcKey key, std::u32string_view text)
 {
-    if (m_machine) m_keyboard.KeyDown(*m_machine, key);
+    if (m_machine) m_keyboard.KeyDown(*m_machine, key, text);
+}
+
+void CEmulatorSession::SetNaturalKeyboard(bool on)
+{
+    m_keyboard.SetNaturalKeyboard(on);
+    m_settings.naturalKeyboard = on;
+    // Kept for the next start, unlike the other menu toggles.
+    m_configuration.WriteText(kSectionOptions, kNaturalKeyboardKey, on ? "yes" : "no");
 }
 
 void CEmulatorSession::KeyUp(PcKey key)

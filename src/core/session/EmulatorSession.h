@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "debugger/Debugger.h"
@@ -129,8 +130,10 @@ public:
     int MachineType() const;
     bool IsMachineRunning() const;
 
-    // A key of the PC keyboard pressed and released. Nothing happens without a machine.
-    void KeyDown(PcKey key);
+    // A key of the PC keyboard pressed and released, with the text it types on the user's
+    // layout (for the natural keyboard). Nothing happens without a machine. Keys wait in
+    // the type-ahead queue until the machine takes them.
+    void KeyDown(PcKey key, std::u32string_view text = {});
     void KeyUp(PcKey key);
     // A BK key code pressed as the BK's keyboard does, and its release; whether the machine
     // has yet to take the code from the keyboard data register.
@@ -148,6 +151,12 @@ public:
         m_script.StartText(text, TypingPace{paceMilliseconds == 0, paceMilliseconds});
     }
     bool IsTyping() const { return m_script.IsRunning(); }
+    // Types pasted text through the type-ahead queue, after the keys waiting there.
+    void PasteText(std::u32string_view text) { m_keyboard.TypeText(text); }
+    bool IsPasting() const { return !m_keyboard.IsQueueIdle(); }
+    // The natural keyboard or the BK layout; the choice is written to the configuration.
+    void SetNaturalKeyboard(bool on);
+    bool IsNaturalKeyboard() const { return m_keyboard.IsNaturalKeyboard(); }
 
     // Copies a program file into memory at its address, with no side effects and without
     // starting it. False when the file cannot be read or there is no machine.

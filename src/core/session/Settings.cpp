@@ -47,6 +47,7 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     const char* options = kSectionOptions;
     s.speakerEnabled = file.ReadYesNo(options, "Speaker enabled", s.speakerEnabled);
     s.covoxEnabled = file.ReadYesNo(options, "Covox enabled ", s.covoxEnabled);
+    s.naturalKeyboard = file.ReadYesNo(options, kNaturalKeyboardKey, s.naturalKeyboard);
     s.emulateBkKeyboard = file.ReadYesNo(options, "Emulate BK Keyboard", s.emulateBkKeyboard);
     s.joystickEnabled = file.ReadYesNo(options, "Joystick enabled", s.joystickEnabled);
     s.colorMode = file.ReadYesNo(options, "Run in color mode", s.colorMode);

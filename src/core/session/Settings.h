@@ -16,13 +16,15 @@ inline constexpr const char* kSectionDrives = "Drives";
 // The "Options" keys of the debug panes' visibility, which the View menu writes back.
 inline constexpr const char* kKeyShowDebugWindow = "Show debug window";
 inline constexpr const char* kKeyShowRegistersAndMemoryDump = "Show registers and memory dump";
+// The key of the keyboard mode in "Options", which the program writes back when changed.
+inline constexpr const char* kNaturalKeyboardKey = "Natural keyboard";
 
 // Keys of the "Drives" section, drives A: to D:.
 inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
 
 // The start-up settings of the "Directories" and "Options" sections, with their built-in
 // values where the file has no key. Menu toggles change the running program's copies only;
-// only the debug panes' visibility is written back (by the session).
+// only the debug panes' visibility and the keyboard mode are written back (by the session).
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
 
@@ -38,6 +40,7 @@ struct Settings {
     // "Options".
     bool speakerEnabled = true;
     bool covoxEnabled = true;
+    bool naturalKeyboard = true;  // else the BK layout
     bool emulateBkKeyboard = true;
     bool joystickEnabled = true;
     bool colorMode = true;
