@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/Paths.h"
+#include "session/DriveConfiguration.h"
 
 namespace tervane {
 
@@ -44,6 +45,13 @@ std::string FromWorkingDirectory(const std::string& workingDirectory, const std:
     const bool relative = !path.empty() && path[0] != '/';
     const bool hasFolder = path.find_first_of("/\\") != std::string::npos;
     if (!relative || !hasFolder || workingDirectory.empty()) return path;
+    return WithOneTrailingSlash(workingDirectory) + path;
+}
+
+// Any path, a bare name too, is taken from the folder the command line was given in.
+std::string PathFromWorkingDirectory(const std::string& workingDirectory, const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || workingDirectory.empty()) return path;
     return WithOneTrailingSlash(workingDirectory) + path;
 }
 
@@ -108,6 +116,18 @@ CommandLineResult ParseCommandLine(const CommandLine& commandLine)
             optionsEnded = true;
             continue;
         }
+        if (argument == "--disk") {
+            if (i + 2 >= arguments.size()) return Failure("option '--disk' needs a drive letter and a file");
+            const int drive = DriveIndexFromLetter(arguments[i + 1]);
+            if (drive < 0) return Failure("--disk: the drive is A, B, C or D, not '" + arguments[i + 1] + "'");
+            const std::string path = PathFromWorkingDirectory(commandLine.workingDirectory, arguments[i + 2]);
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(path, error))
+                return Failure("--disk: cannot read a disk image from '" + arguments[i + 2] + "'");
+            result.disks.push_back({drive, path});
+            i += 2;
+            continue;
+        }
 
         const Option* option = nullptr;
         std::optional<std::string> value;  // a file given in the same argument
@@ -146,6 +166,8 @@ std::string HelpText()
            "  -m, --state FILE     load msf file FILE.\n"
            "  -s, --script FILE    run script file FILE.\n"
            "  -t, --tape FILE      open tape file FILE (.tap or .wav).\n"
+           "      --disk LETTER FILE  put disk image FILE in drive A..D of the FDD machine for\n"
+           "                       this run (tervane.ini is not changed).\n"
            "  FILE                 open FILE by its extension: .bin, .msf, .tap, .wav, .bkscript.\n"
            "\n"
            "A FILE without a folder is taken from the directory that the configuration file\n"

@@ -29,11 +29,20 @@ enum class CommandLineAction {
     Error,     // a wrong option: show the message and the help text, and stop
 };
 
+// A disk image put into a floppy drive for this run.
+struct NamedDisk {
+    int drive = 0;     // 0..3 for A: to D:
+    std::string path;  // relative paths taken from the command line's folder
+    bool operator==(const NamedDisk&) const = default;
+};
+
 struct CommandLineResult {
     CommandLineAction action = CommandLineAction::Continue;
     // The files named, with their folders; the four pending names are all replaced by them.
     // Only meaningful with Continue.
     NamedFiles files;
+    // The disks named by --disk, in their order (a later one for a drive wins).
+    std::vector<NamedDisk> disks;
     // One line saying what is wrong, for Error.
     std::string message;
 };
@@ -45,6 +54,8 @@ struct CommandLineResult {
 //   -m, --state   a memory state to load
 //   -s, --script  a script to run
 //   -t, --tape    a tape (.tap or .wav) to open and play
+//   --disk LETTER FILE  a disk image in drive A..D of the floppy machine for this run (the
+//                 configuration file is not changed); a file that cannot be read is an error
 //   -h, --help    the help text, and no start
 // A bare FILE is opened by its extension, as a dropped file is (other extensions, ".rom"
 // included, are ignored); after "--" every argument is a bare FILE. A later file of a kind

@@ -8,7 +8,10 @@ enum class Command {
     LoadState,
     SaveState,
     LoadTape,
+    Print,
     Exit,
+    // Edit
+    Paste,
     // CPU
     RunCpu,
     MachineBasic,
@@ -22,27 +25,34 @@ enum class Command {
     Sound,
     Covox,
     Volume,
+    NaturalKeyboard,
     BkKeyboard,
     Joystick,
     SavesDirectory,
     EmulateTapeLoad,
     EmulateTapeSave,
+    ImageManager,
     ShowPerformance,
     // Debug
     Break,
     StepInto,
     StepOver,
     StepOut,
+    RunToCursor,
+    Breakpoint,
     BreakpointCondition,
     SetDebugAddress,
     // View
     ToolBar,
     StatusBar,
+    DebugWindow,
+    RegistersDump,
     ColorMode,
     FullScreen,
     AdaptiveBW,
     PreserveMode,
     // Help
+    KeyboardMap,
     About,
 };
 

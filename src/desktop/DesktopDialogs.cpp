@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include "desktop/FileFilters.h"
 #include "desktop/FullScreen.h"
 #include "desktop/ProgramInfo.h"
+#include "desktop/StatePreviewPanel.h"
 
 namespace tervane {
 
@@ -70,6 +72,15 @@ std::optional<std::string> CDesktopDialogs::AskFile(const FileDialogRequest& req
     QString suffix = QString::fromStdString(request.defaultExtension);
     if (suffix.startsWith(u'.')) suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    if (request.previewStates && !save) {
+        // Qt's own dialog lays itself out on a grid: the panel takes a column of its own.
+        auto* panel = new CStatePreviewPanel(&dialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+        QObject::connect(&dialog, &QFileDialog::currentChanged, panel, &CStatePreviewPanel::ShowFile);
+        // Room for the list beside the picture.
+        dialog.resize(QSize(dialog.fontMetrics().averageCharWidth() * 120, dialog.fontMetrics().height() * 26));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }

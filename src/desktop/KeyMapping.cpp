@@ -156,6 +156,8 @@ struct Accelerator {
 // Lock, Ctrl+Break, and the editing and pane keys that have no command but are taken all
 // the same. Insert and Delete are taken in the cursor block and on the keypad alike.
 constexpr Accelerator kAccelerators[] = {
+    {PcKey::F1, false, false},
+    {PcKey::V, true, true},
     {PcKey::F5, false, false},
     {PcKey::F6, false, false},
     {PcKey::F6, false, true},

@@ -1,12 +1,17 @@
 #include "desktop/MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -18,10 +23,15 @@
 #include "desktop/AboutBox.h"
 #include "desktop/CommandLine.h"
 #include "desktop/DebugAddressDialog.h"
+#include "desktop/DebugPanes.h"
 #include "desktop/EmulationLoop.h"
 #include "desktop/FullScreen.h"
+#include "desktop/ImageManagerDialog.h"
 #include "desktop/KeyMapping.h"
+#include "desktop/KeyboardMapDialog.h"
 #include "desktop/LockKeys.h"
+#include "desktop/PrintOptionsPanel.h"
+#include "desktop/PrinterCanvas.h"
 #include "desktop/ProgramIcons.h"
 #include "desktop/ProgramInfo.h"
 #include "desktop/ScreenWidget.h"
@@ -75,6 +85,8 @@ CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
     m_fullScreen = std::make_unique<CFullScreen>(*this, *m_screenView, *m_session);
     m_loop = new CEmulationLoop(*m_session, this);
     connect(m_loop, &CEmulationLoop::SliceDone, this, &CMainWindow::OnSliceDone);
+    m_debugPanes = new CDebugPanes(*this, *m_session);
+    m_session->SetDebugRefreshHandler([this] { m_debugPanes->RefreshAtStop(); });
 
     CreateMenus();
     CreateToolBar();
@@ -82,12 +94,19 @@ CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
     UpdateCommands();
 }
 
-CMainWindow::~CMainWindow() = default;
+CMainWindow::~CMainWindow()
+{
+    // The panes go with the window's widgets, after the session that might still stop a machine.
+    m_session->SetDebugRefreshHandler(nullptr);
+}
 
 void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
 {
     m_session->StartUp();
     ShowStartedFiles();
+    // The panes show the first machine until its first stop.
+    m_debugPanes->Reload();
+    m_debugPanes->ShowRunState();
     m_soundOutput = std::move(soundOutput);
     const Settings& settings = m_session->GetSettings();
     m_heardSound = std::make_unique<CHeardSoundSink>(*m_soundOutput, SoundSampleRate(settings.cpuSetsPerSecond),
@@ -144,10 +163,16 @@ void CMainWindow::TakeOverCommandLine(const std::string& handOverText)
     const CommandLineResult result = ParseCommandLine(*commandLine);
     if (result.action == CommandLineAction::Continue) {
         result.files.ApplyTo(m_session->Pending(), m_session->GetSettings());
+        AttachDisks(result.disks);
         m_session->StartNamedFiles();
         ShowStartedFiles();
     }
     BringToFront();
+}
+
+void CMainWindow::AttachDisks(const std::vector<NamedDisk>& disks)
+{
+    for (const NamedDisk& disk : disks) m_session->AttachDisk(disk.drive, disk.path);
 }
 
 void CMainWindow::BringToFront()
@@ -162,7 +187,7 @@ void CMainWindow::LoadState()
 {
     CFullScreenGuard guard(m_fullScreen.get());
     const std::optional<std::string> path =
-        m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, ""});
+        m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, "", true});
     // A file that is refused leaves the machine as it was, without a word.
     if (path && m_session->LoadMemoryState(*path)) ShowOpenedFile(*path);
 }
@@ -185,14 +210,62 @@ void CMainWindow::LoadTape()
     if (path && m_session->LoadTapeFile(*path)) ShowOpenedFile(*path);
 }
 
+void CMainWindow::Print()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    const CDebugger& debugger = m_session->Debugger();
+    PrintRequest request = m_print;
+    request.programLine = std::string(kProgramName) + " " + kProgramVersion;
+    request.from = debugger.GetTopAddress();
+    // Without rows in the debug view, the listing offers one page from its top.
+    request.to = debugger.GetRowCount() > 0 ? debugger.RowAddress(debugger.GetRowCount())
+                                            : ListingPageEnd(request.from, m_session->MemoryReader());
+
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    auto* options = new CPrintOptionsPanel(request, m_session->MemoryReader(), &dialog);
+    dialog.setOptionTabs({options});
+    if (dialog.exec() != QDialog::Accepted) return;
+    request = options->Request();
+    m_print.title = request.title;
+    m_print.printScreen = request.printScreen;
+    m_print.invers = request.invers;
+
+    if (const std::string problem = PrintRequestProblem(request); !problem.empty()) {
+        m_dialogs.ShowError(problem);
+        return;
+    }
+    printer.setDocName(QString::fromStdString(request.title));
+    CPrinterCanvas canvas(printer);
+    if (!canvas.IsActive()) {
+        m_dialogs.ShowError("The printer \"" + printer.printerName().toStdString() +
+                            "\" could not start the document.");
+        return;
+    }
+    const bool printed = m_session->Print(canvas, request);
+    if (!canvas.Finish() || !printed)
+        m_dialogs.ShowError("The printer stopped before the last page: the print is incomplete.");
+}
+
+void CMainWindow::ShowImageManager()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    CImageManagerDialog dialog(*m_session, m_dialogs, this);
+    dialog.exec();
+}
+
 void CMainWindow::SetDebugAddress()
 {
     CFullScreenGuard guard(m_fullScreen.get());
     CDebugger& debugger = m_session->Debugger();
     CDebugAddressDialog dialog(QString::fromStdString(debugger.DebugAddressText()),
                                QString::fromStdString(debugger.DumpAddressText()), this);
-    if (dialog.exec() == QDialog::Accepted)
-        debugger.ApplyDebugAddresses(dialog.DebugAddress().toStdString(), dialog.DumpAddress().toStdString());
+    if (dialog.exec() != QDialog::Accepted) return;
+    debugger.ApplyDebugAddresses(dialog.DebugAddress().toStdString(), dialog.DumpAddress().toStdString());
+    m_debugPanes->Reload();
 }
 
 void CMainWindow::ChooseVolume()
@@ -217,6 +290,13 @@ void CMainWindow::ShowAbout()
                                  FolderUrl(m_session->GetSettings().programsDirectory), QUrl()};
     CAboutBox box(links, this);
     box.exec();
+}
+
+void CMainWindow::ShowKeyboardMap()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    CKeyboardMapDialog dialog(m_session->IsNaturalKeyboard(), this);
+    dialog.exec();
 }
 
 void CMainWindow::ShowOpenedFile(const std::string& path)
@@ -277,7 +357,22 @@ void CMainWindow::keyPressEvent(QKeyEvent* event)
     if (TriggerCommandKey(*event)) return;
     const std::optional<PcKey> key = PcKeyFromQt(event->key(), event->modifiers(), event->nativeScanCode());
     if (!key || IsWindowCommandKey(*key, event->modifiers())) return;
-    m_session->KeyDown(*key);
+    m_session->KeyDown(*key, event->text().toStdU32String());
+}
+
+void CMainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The X11 way: the middle button pastes the primary selection.
+    if (event->button() == Qt::MiddleButton) {
+        PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void CMainWindow::PasteText(const QString& text)
+{
+    if (!text.isEmpty()) m_session->PasteText(text.toStdU32String());
 }
 
 void CMainWindow::keyReleaseEvent(QKeyEvent* event)

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/CommandLine.h"
 #include "desktop/Commands.h"
+#include "session/Printing.h"
 
 class QAction;
 class QDragEnterEvent;
@@ -18,6 +20,7 @@ class QToolBar;
 
 namespace tervane {
 
+class CDebugPanes;
 class CEmulationLoop;
 class CEmulatorSession;
 class CFullScreen;
@@ -48,6 +51,7 @@ public:
     CEmulatorSession& Session() { return *m_session; }
     CFullScreen& FullScreen() { return *m_fullScreen; }
     CScreenWidget& ScreenView() { return *m_screenView; }
+    CDebugPanes& DebugPanes() { return *m_debugPanes; }
     // The commands in the order of the menus, and a command's action.
     std::vector<Command> Commands() const;
     QAction* Action(Command id) const;
@@ -61,6 +65,8 @@ public:
     // as if named at this one's start, and the window comes to the front. Waits while a
     // dialog is open, for the machine may be in the middle of a slice then.
     void TakeOverCommandLine(const std::string& handOverText);
+    // Puts the disks named on a command line into the floppy drives for this run.
+    void AttachDisks(const std::vector<NamedDisk>& disks);
 
 protected:
     bool event(QEvent* event) override;
@@ -69,6 +75,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // The sound fades to silence before the window goes.
     void closeEvent(QCloseEvent* event) override;
 
@@ -94,6 +101,7 @@ private:
     // The command table, a part for each menu in the menu's order.
     CommandRows FileCommands();
     CommandRows CpuCommands();
+    CommandRows EditCommands();
     CommandRows OptionsCommands();
     CommandRows DebugCommands();
     CommandRows ViewCommands();
@@ -108,9 +116,15 @@ private:
     void LoadState();
     void SaveState();
     void LoadTape();
+    // The print dialog with the emulator's options, then the print job.
+    void Print();
+    void ShowImageManager();
     void SetDebugAddress();
     void ChooseVolume();
     void ShowAbout();
+    void ShowKeyboardMap();
+    // Types the text into the machine through the type-ahead queue.
+    void PasteText(const QString& text);
     // The window's title names the file last opened (a path or a file name; empty names none).
     void ShowOpenedFile(const std::string& path);
     // The title and the commands once the files named from outside have started.
@@ -127,6 +141,10 @@ private:
     CScreenWidget* m_screenView = nullptr;
     std::unique_ptr<CFullScreen> m_fullScreen;
     CEmulationLoop* m_loop = nullptr;
+    CDebugPanes* m_debugPanes = nullptr;
+
+    // The title, screen or code and invers of the last print, offered by the next.
+    PrintRequest m_print;
 
     CommandRows m_commands;
     QToolBar* m_toolBar = nullptr;

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "desktop/DebugPanes.h"
+#include "desktop/DebugView.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ProgramIcons.h"
@@ -36,6 +40,8 @@ const ToolButton kToolBar[] = {
     {},
     {Command::FullScreen, FullScreenIcon, "Full Screen Mode"},
     {Command::ColorMode, ColorModeIcon, " Switch Color Mode"},
+    {},
+    {Command::Print, PrintIcon, "Print"},
     {},
     {Command::About, AboutIcon, "About"},
 };
@@ -70,6 +76,7 @@ CMainWindow::CommandRows CMainWindow::FileCommands()
          .text = "Load &Tape...",
          .run = [this] { LoadTape(); },
          .enabled = [&settings] { return !settings.emulateTapeLoad; }},
+        {.id = Command::Print, .menu = menu, .separatorBefore = true, .text = "&Print...", .run = [this] { Print(); }},
         {.id = Command::Exit,
          .menu = menu,
          .separatorBefore = true,
@@ -77,6 +84,16 @@ CMainWindow::CommandRows CMainWindow::FileCommands()
          .keys = {QKeySequence(Qt::ALT | Qt::Key_F4)},
          .run = [this] { close(); }},
     };
+}
+
+CMainWindow::CommandRows CMainWindow::EditCommands()
+{
+    return {{.id = Command::Paste,
+             .menu = "&Edit",
+             .text = "&Paste\tCtrl+Shift+V",
+             .keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+             .run = [this] { PasteText(QGuiApplication::clipboard()->text()); },
+             .enabled = HasMachine(*m_session)}};
 }
 
 CMainWindow::CommandRows CMainWindow::CpuCommands()
@@ -145,9 +162,14 @@ CMainWindow::CommandRows CMainWindow::OptionsCommands()
          .run = [&covox] { covox.SetEnabled(!covox.IsEnabled()); },
          .checked = [&covox] { return covox.IsEnabled(); }},
         {.id = Command::Volume, .menu = menu, .text = "&Volume...", .run = [this] { ChooseVolume(); }},
-        {.id = Command::BkKeyboard,
+        {.id = Command::NaturalKeyboard,
          .menu = menu,
          .separatorBefore = true,
+         .text = "&Natural Keyboard",
+         .run = [this] { m_session->SetNaturalKeyboard(!m_session->IsNaturalKeyboard()); },
+         .checked = [this] { return m_session->IsNaturalKeyboard(); }},
+        {.id = Command::BkKeyboard,
+         .menu = menu,
          .text = "Emulate BK &Keyboard",
          .run = [&keyboard] { keyboard.SetEmulateBkKeyboard(!keyboard.EmulatesBkKeyboard()); },
          .checked = [&keyboard] { return keyboard.EmulatesBkKeyboard(); }},
@@ -173,6 +195,12 @@ CMainWindow::CommandRows CMainWindow::OptionsCommands()
          .text = "Emulate Tape S&aving",
          .run = Flip(settings.emulateTapeSave),
          .checked = IsSet(settings.emulateTapeSave)},
+        {.id = Command::ImageManager,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "&Disk Image manager...\tAlt+I",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_I)},
+         .run = [this] { ShowImageManager(); }},
         {.id = Command::ShowPerformance,
          .menu = menu,
          .separatorBefore = true,
@@ -191,13 +219,17 @@ CMainWindow::CommandRows CMainWindow::DebugCommands()
     const char* menu = "&Debug";
     CEmulatorSession& session = *m_session;
     CDebugger& debugger = session.Debugger();
-    const auto step = [&debugger, menu](Command id, const char* text, QKeySequence key, DebugCommand command,
+    const auto step = [this, &debugger, menu](Command id, const char* text, QKeySequence key, DebugCommand command,
                                         void (CDebugger::*work)()) {
         return CommandRow{.id = id,
                           .menu = menu,
                           .text = text,
                           .keys = {key},
-                          .run = [&debugger, work] { (debugger.*work)(); },
+                          .run =
+                              [this, &debugger, work] {
+                                  (debugger.*work)();
+                                  m_debugPanes->ShowRunState();
+                              },
                           .enabled = [&debugger, command] { return debugger.IsEnabled(command); }};
     };
     return {
@@ -207,8 +239,9 @@ CMainWindow::CommandRows CMainWindow::DebugCommands()
          .keys = {QKeySequence(Qt::Key_F5)},
          .run =
              [this, &session] {
-                 session.BreakOrContinue();
-                 setFocus();
+                 // The debug view takes the keys of a stopped machine, the BK those of a running one.
+                 if (session.BreakOrContinue() || !m_debugPanes->FocusDebugView()) setFocus();
+                 m_debugPanes->ShowRunState();
              },
          .enabled = HasMachine(session),
          .label = [&debugger] { return debugger.BreakContinueMenuText(); }},
@@ -218,10 +251,21 @@ CMainWindow::CommandRows CMainWindow::DebugCommands()
              &CDebugger::StepOver),
         step(Command::StepOut, "Step O&ut\tShift+F11", QKeySequence(Qt::SHIFT | Qt::Key_F11), DebugCommand::StepOut,
              &CDebugger::StepOut),
+        step(Command::RunToCursor, "Run To &Cursor\tCtrl+F10", QKeySequence(Qt::CTRL | Qt::Key_F10),
+             DebugCommand::RunToCursor, &CDebugger::RunToCursor),
+        {.id = Command::Breakpoint,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "Break&point\tF9",
+         .keys = {QKeySequence(Qt::Key_F9)},
+         .run =
+             [this, &debugger] {
+                 debugger.ToggleBreakpoint();
+                 m_debugPanes->View().Refresh();
+             }},
         // Conditions beyond an address do not exist: the command is always greyed.
         {.id = Command::BreakpointCondition,
          .menu = menu,
-         .separatorBefore = true,
          .text = "Breakpoint C&ondition...\tCtrl+F9",
          .run = [] {},
          .enabled = [] { return false; }},
@@ -249,6 +293,18 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
          .text = "&Status Bar",
          .run = [this] { statusBar()->setVisible(statusBar()->isHidden()); },
          .checked = [this] { return !statusBar()->isHidden(); }},
+        {.id = Command::DebugWindow,
+         .menu = menu,
+         .text = "&Debug Window\tAlt+D",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_D)},
+         .run = [this] { m_debugPanes->ToggleDebugWindow(); },
+         .checked = [this] { return m_debugPanes->IsDebugWindowShown(); }},
+        {.id = Command::RegistersDump,
+         .menu = menu,
+         .text = "Registers and &Memory Dump\tAlt+M",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_M)},
+         .run = [this] { m_debugPanes->ToggleRegistersPane(); },
+         .checked = [this] { return m_debugPanes->IsRegistersPaneShown(); }},
         {.id = Command::ColorMode,
          .menu = menu,
          .separatorBefore = true,
@@ -279,12 +335,18 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
 
 CMainWindow::CommandRows CMainWindow::HelpCommands()
 {
-    return {{.id = Command::About, .menu = "&Help", .text = "&About Tervane...", .run = [this] { ShowAbout(); }}};
+    const char* menu = "&Help";
+    return {{.id = Command::KeyboardMap,
+             .menu = menu,
+             .text = "&BK Keyboard\tF1",
+             .keys = {QKeySequence(Qt::Key_F1)},
+             .run = [this] { ShowKeyboardMap(); }},
+            {.id = Command::About, .menu = menu, .text = "&About Tervane...", .run = [this] { ShowAbout(); }}};
 }
 
 void CMainWindow::CreateMenus()
 {
-    for (const auto part : {&CMainWindow::FileCommands, &CMainWindow::CpuCommands, &CMainWindow::OptionsCommands,
+    for (const auto part : {&CMainWindow::FileCommands, &CMainWindow::EditCommands, &CMainWindow::CpuCommands, &CMainWindow::OptionsCommands,
                             &CMainWindow::DebugCommands, &CMainWindow::ViewCommands, &CMainWindow::HelpCommands}) {
         CommandRows rows = (this->*part)();
         m_commands.insert(m_commands.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));

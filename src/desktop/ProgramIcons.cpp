@@ -11,9 +11,10 @@ namespace tervane {
 namespace {
 
 constexpr int kSide = 32;
+constexpr int kMarkerSide = 16;
 
 template <typename Draw>
-QIcon Painted(int side, Draw draw)
+QPixmap PaintedPixmap(int side, Draw draw)
 {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
@@ -22,7 +23,13 @@ QIcon Painted(int side, Draw draw)
         painter.setRenderHint(QPainter::Antialiasing);
         draw(painter);
     }
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+template <typename Draw>
+QIcon Painted(int side, Draw draw)
+{
+    return QIcon(PaintedPixmap(side, draw));
 }
 
 // A monitor of the BK's colours: a picture of blue, green and red lines on black.
@@ -124,6 +131,22 @@ QIcon LoadTapeIcon()
     });
 }
 
+QIcon PrintIcon()
+{
+    return Painted(kSide, [](QPainter& painter) {
+        // A printer with a sheet coming out.
+        painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(9, 3, 14, 10));
+        painter.setBrush(QColor(150, 150, 155));
+        painter.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(9, 19, 14, 10));
+        painter.drawLine(QPointF(12, 23), QPointF(20, 23));
+        painter.drawLine(QPointF(12, 26), QPointF(20, 26));
+    });
+}
+
 QIcon ResetCpuIcon()
 {
     return Painted(kSide, [](QPainter& painter) {
@@ -177,6 +200,31 @@ QIcon AboutIcon()
         font.setPixelSize(20);
         painter.setFont(font);
         painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+QPixmap DebugRowMarker(bool breakpoint, bool current)
+{
+    return PaintedPixmap(kMarkerSide, [breakpoint, current](QPainter& painter) {
+        if (breakpoint) {
+            painter.setPen(QPen(QColor(120, 0, 0), 1));
+            painter.setBrush(QColor(220, 30, 30));
+            painter.drawEllipse(QRectF(2, 2, 12, 12));
+        }
+        if (current) {
+            QPainterPath arrow;
+            arrow.moveTo(2, 5.5);
+            arrow.lineTo(8, 5.5);
+            arrow.lineTo(8, 2);
+            arrow.lineTo(14.5, 8);
+            arrow.lineTo(8, 14);
+            arrow.lineTo(8, 10.5);
+            arrow.lineTo(2, 10.5);
+            arrow.closeSubpath();
+            painter.setPen(QPen(QColor(90, 70, 0), 1));
+            painter.setBrush(QColor(255, 220, 0));
+            painter.drawPath(arrow);
+        }
     });
 }
 

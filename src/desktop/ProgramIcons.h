@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 namespace tervane {
 
@@ -10,9 +11,13 @@ QIcon ProgramIcon();
 QIcon LoadStateIcon();
 QIcon SaveStateIcon();
 QIcon LoadTapeIcon();
+QIcon PrintIcon();
 QIcon ResetCpuIcon();
 QIcon FullScreenIcon();
 QIcon ColorModeIcon();
 QIcon AboutIcon();
+// The debug view's marker for a row: a red disc for a breakpoint, and over it a yellow
+// arrow for the current instruction; 16 by 16, transparent where neither is drawn.
+QPixmap DebugRowMarker(bool breakpoint, bool current);
 
 }  // namespace tervane

@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     dialogs.Attach(&window, &window.FullScreen());
     tervane::CEmulatorSession& session = window.Session();
     commandLine.files.ApplyTo(session.Pending(), session.GetSettings());
+    window.AttachDisks(commandLine.disks);
     tervane::CInstanceServer instanceServer(instanceName);
     QObject::connect(&instanceServer, &tervane::CInstanceServer::HandOverReceived, &window,
                      &tervane::CMainWindow::TakeOverCommandLine);

@@ -73,9 +73,9 @@ Parsed Config(Arguments arguments, std::string& problem)
 }
 
 // "3s", "500ms" or "120f" (slices).
-Parsed Run(Arguments arguments, std::string& problem)
+std::optional<step::RunFor> ParseTime(std::string_view text, std::string& problem)
 {
-    std::string_view text = arguments[0];
+    const std::string given(text);
     step::RunFor run;
     long long factor = 1;
     if (text.size() > 2 && text.ends_with("ms")) {
@@ -90,18 +90,56 @@ Parsed Run(Arguments arguments, std::string& problem)
         text = {};
     }
     if (!ParseNumber(text, 10, run.count) || run.count < 0 || run.count > 1'000'000'000) {
-        problem = "takes a time such as 3s, 500ms or 100f, not '" + arguments[0] + "'";
+        problem = "takes a time such as 3s, 500ms or 100f, not '" + given + "'";
         return std::nullopt;
     }
     run.count *= factor;
     return run;
 }
 
+Parsed Run(Arguments arguments, std::string& problem)
+{
+    std::optional<step::RunFor> run = ParseTime(arguments[0], problem);
+    if (!run) return std::nullopt;
+    return *run;
+}
+
+Parsed TypePace(Arguments arguments, std::string& problem)
+{
+    std::optional<step::RunFor> time = ParseTime(arguments[0], problem);
+    if (!time) return std::nullopt;
+    return step::TypePace{*time};
+}
+
+std::optional<uint8_t> ParseKeyCode(const std::string& text, std::string& problem)
+{
+    const std::optional<long long> code = ParseInRange(text, 8, 0, 0177, "an octal key code from 0 to 177", problem);
+    if (!code) return std::nullopt;
+    return static_cast<uint8_t>(*code);
+}
+
+// "CODE" or "CODE:TIME".
 Parsed Key(Arguments arguments, std::string& problem)
 {
-    const std::optional<long long> code = ParseInRange(arguments[0], 8, 0, 0177, "an octal key code from 0 to 177", problem);
+    const std::string& text = arguments[0];
+    const size_t colon = text.find(':');
+    step::PressKey press;
+    const std::optional<uint8_t> code = ParseKeyCode(text.substr(0, colon), problem);
     if (!code) return std::nullopt;
-    return step::PressKey{static_cast<uint8_t>(*code)};
+    press.code = *code;
+    if (colon != std::string::npos) {
+        const std::optional<step::RunFor> hold = ParseTime(std::string_view(text).substr(colon + 1), problem);
+        if (!hold) return std::nullopt;
+        press.hold = *hold;
+    }
+    return press;
+}
+
+Parsed KeyUntilRead(Arguments arguments, std::string& problem)
+{
+    const std::optional<uint8_t> code = ParseKeyCode(arguments[0], problem);
+    if (!code) return std::nullopt;
+    return step::PressKeyUntilRead{*code};
 }
 
 Parsed Disk(Arguments arguments, std::string&)
@@ -126,6 +164,25 @@ Parsed Break(Arguments arguments, std::string& problem)
     return step::Break{*address};
 }
 
+Parsed Dump(Arguments arguments, std::string& problem)
+{
+    const std::optional<long long> count =
+        ParseInRange(arguments[1], 10, 1, 32768, "a count of words from 1 to 32768", problem);
+    if (!count) return std::nullopt;
+    const std::optional<uint16_t> address = ParseAddress(arguments[0], problem);
+    if (!address) return std::nullopt;
+    return step::Dump{static_cast<uint16_t>(*address & 0177776), static_cast<int>(*count)};
+}
+
+Parsed PrintListing(Arguments arguments, std::string& problem)
+{
+    const std::optional<uint16_t> from = ParseAddress(arguments[0], problem);
+    if (!from) return std::nullopt;
+    const std::optional<uint16_t> to = ParseAddress(arguments[1], problem);
+    if (!to) return std::nullopt;
+    return step::PrintListing{*from, *to, arguments[2]};
+}
+
 constexpr ScenarioOption kOptions[] = {
     {"--home", "DIR", "program directory (tervane.ini, roms/); before any other step", AsGiven<step::SetHome>},
     {"--config", "N",
@@ -135,9 +192,17 @@ constexpr ScenarioOption kOptions[] = {
     {"--run", "T", "run for emulated time T: 3s, 500ms, or N slices as Nf", Run},
     {"--type", "TEXT",
      "type TEXT as a script does (\\n \\t \\\\ \\NNN escapes; UTF-8 Cyrillic is typed in RUS mode); returns once "
-     "all is typed",
+     "all is typed; after each line feed it waits until the program asks for a key again (at most 10s)",
      AsGiven<step::TypeText>},
-    {"--key", "CODE", "press and release one BK key code (octal)", Key},
+    {"--type-pace", "T",
+     "later --type steps hold each key down for T and up for T whatever the program reads, for programs that "
+     "poll the keyboard (0ms goes back to typing each key once the last was taken)",
+     TypePace},
+    {"--key", "CODE[:HOLD]",
+     "press one BK key code (octal), hold it for HOLD (3s, 250ms or 5f; 100ms when not given) and let it go, "
+     "whatever the program reads",
+     Key},
+    {"--key-read", "CODE", "press one BK key code (octal) and hold it until the program has read it", KeyUntilRead},
     {"--stop-key", "", "press STOP", NoArguments<step::PressStop>},
     {"--load-bin", "FILE", "copy a program file into memory at its own address", AsGiven<step::LoadProgram>},
     {"--color", "", "colour picture", Color<true>},
@@ -151,10 +216,8 @@ constexpr ScenarioOption kOptions[] = {
      AsGiven<step::OpenFile>},
     {"--save-state", "FILE", "save the machine as a memory state (.msf)", AsGiven<step::SaveState>},
     {"--load-state", "FILE", "load a memory state into a new machine of its variant", AsGiven<step::LoadState>},
-    {"--emulate-tape-load", "on|off", "load the monitor's tape files as program files",
-     OnOrOff<step::EmulateTapeLoad>},
-    {"--emulate-tape-save", "on|off", "save the monitor's tape files as program files",
-     OnOrOff<step::EmulateTapeSave>},
+    {"--emulate-tape-load", "on|off", "load the monitor's tape files as program files", OnOrOff<step::EmulateTapeLoad>},
+    {"--emulate-tape-save", "on|off", "save the monitor's tape files as program files", OnOrOff<step::EmulateTapeSave>},
     {"--tape", "FILE", "load a .tap or .wav tape and play it", AsGiven<step::PlayTape>},
     {"--record-tape", "FILE",
      "record the machine's tape output from now on; written as .tap or .wav by the extension at --stop-record or "
@@ -165,7 +228,18 @@ constexpr ScenarioOption kOptions[] = {
     {"--disk", "LETTER FILE",
      "put a disk image in drive A..D of the FDD variant for this run (tervane.ini is not changed)", Disk},
     {"--disasm", "ADDR N", "print N instructions from octal ADDR as a code listing", Disasm},
+    {"--break", "ADDR",
+     "stop the run at octal ADDR and print the registers; a later --run, --type or --key goes on from the stop", Break},
+    {"--step", "", "run one instruction and print the registers (the machine stays stopped)",
+     NoArguments<step::StepInto>},
+    {"--step-over", "", "as --step, but a call (JSR, EMT, TRAP, IOT, BPT, SOB) runs to the instruction after it",
+     NoArguments<step::StepOver>},
+    {"--regs", "", "print R0..R5, SP, PC and PSW in octal", NoArguments<step::PrintRegisters>},
+    {"--dump", "ADDR N", "print N words from octal ADDR in octal, 8 a line", Dump},
     {"--break", "ADDR", "stop the run at octal ADDR and print the registers", Break},
+    {"--print-listing", "FROM TO FILE.pdf",
+     "print the code listing from octal FROM up to TO into a PDF file, 60 lines a page", PrintListing},
+    {"--print-screen", "FILE.pdf", "print the picture into a PDF file, black on white", AsGiven<step::PrintScreen>},
 };
 
 const ScenarioOption* FindOption(std::string_view name)

@@ -21,7 +21,20 @@ struct RunFor {
     Unit unit = Unit::Milliseconds;
 };
 struct TypeText { std::string text; };  // with its escapes still in it
-struct PressKey { uint8_t code = 0; };
+// Later --type steps press each key for the time and let it go for as long, whatever the
+// program reads; a time of zero goes back to typing each key once the last was taken.
+struct TypePace {
+    RunFor time;
+};
+// Down for the time, then up, whatever the program reads.
+struct PressKey {
+    uint8_t code = 0;
+    RunFor hold{100, RunFor::Unit::Milliseconds};
+};
+// Down until the program has read the code, then up.
+struct PressKeyUntilRead {
+    uint8_t code = 0;
+};
 struct PressStop {};
 struct LoadProgram { std::string path; };
 struct SetColor { bool on = true; };
@@ -47,6 +60,19 @@ struct Disasm {
     int count = 0;
 };
 struct Break { uint16_t address = 0; };
+struct StepInto {};
+struct StepOver {};
+struct PrintRegisters {};
+struct Dump {
+    uint16_t address = 0;  // even
+    int count = 0;         // words
+};
+struct PrintListing {
+    uint16_t from = 0;
+    uint16_t to = 0;
+    std::string path;
+};
+struct PrintScreen { std::string path; };
 }  // namespace step
 
 // One step of a runner scenario; the steps run in the order given on the command line.
@@ -55,7 +81,9 @@ using ScenarioStep = std::variant<step::SetHome, step::BuildMachine, step::RunFo
                                   step::ExpectScreen, step::Bench, step::Realtime, step::OpenFile, step::SaveState,
                                   step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave, step::PlayTape,
                                   step::RecordTape, step::StopRecord, step::SoundOut, step::AttachDisk,
-                                  step::Disasm, step::Break>;
+                                  step::Disasm, step::Break, step::TypePace, step::PressKeyUntilRead,
+                                  step::StepInto, step::StepOver, step::PrintRegisters, step::Dump,
+                                  step::PrintListing, step::PrintScreen>;
 
 struct Scenario {
     std::vector<ScenarioStep> steps;

@@ -1,5 +1,6 @@
 #include "runner/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "common/Text.h"
 #include "machine/MachineType.h"
+#include "runner/PdfCanvas.h"
 #include "runner/TypedText.h"
 #include "session/DriveConfiguration.h"
 #include "session/EmulatorSession.h"
@@ -170,14 +172,32 @@ int CScenarioRunner::Do(const step::OpenFile& step)
     return kRunnerOk;
 }
 
+uint64_t CScenarioRunner::Slices(const step::RunFor& time)
+{
+    const uint64_t count = static_cast<uint64_t>(time.count);
+    if (time.unit == step::RunFor::Unit::Slices) return count;
+    return count * static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond) / 1000;
+}
+
+uint32_t CScenarioRunner::Milliseconds(const step::RunFor& time)
+{
+    const uint64_t count = static_cast<uint64_t>(time.count);
+    const uint64_t milliseconds = time.unit == step::RunFor::Unit::Milliseconds
+        ? count
+        : count * 1000 / static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond);
+    return static_cast<uint32_t>(std::min<uint64_t>(milliseconds, UINT32_MAX));
+}
+
 int CScenarioRunner::Do(const step::RunFor& run)
 {
-    const uint64_t count = static_cast<uint64_t>(run.count);
-    if (run.unit == step::RunFor::Unit::Slices) {
-        RunSlices(count);
-    } else {
-        RunSlices(count * static_cast<uint64_t>(Session().GetSettings().cpuSetsPerSecond) / 1000);
-    }
+    Session().Continue();
+    RunSlices(Slices(run));
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::TypePace& step)
+{
+    m_typePaceMs = Milliseconds(step.time);
     return kRunnerOk;
 }
 
@@ -185,7 +205,8 @@ int CScenarioRunner::Do(const step::TypeText& step)
 {
     const std::optional<std::string> text = DecodeTypedText(step.text);
     if (!text) return Fail(kRunnerUsageError, "--type: malformed escape in '" + step.text + "'");
-    Session().TypeText(*text);
+    Session().Continue();
+    Session().TypeText(*text, m_typePaceMs);
     if (!RunUntil([this] { return !Session().IsTyping(); }, kInputTimeLimitMs))
         return Fail(kRunnerExpectationFailed, "--type: the machine did not take the typed text");
     return kRunnerOk;
@@ -193,10 +214,20 @@ int CScenarioRunner::Do(const step::TypeText& step)
 
 int CScenarioRunner::Do(const step::PressKey& step)
 {
+    Session().Continue();
+    Session().PressKey(step.code);
+    RunSlices(Slices(step.hold));
+    Session().ReleaseKey();
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::PressKeyUntilRead& step)
+{
+    Session().Continue();
     Session().PressKey(step.code);
     const bool taken = RunUntil([this] { return !Session().IsKeyWaiting(); }, kInputTimeLimitMs);
     Session().ReleaseKey();
-    return taken ? kRunnerOk : Fail(kRunnerExpectationFailed, "--key: the machine did not take the key");
+    return taken ? kRunnerOk : Fail(kRunnerExpectationFailed, "--key-read: the machine did not take the key");
 }
 
 int CScenarioRunner::Do(const step::PressStop&)
@@ -237,6 +268,44 @@ int CScenarioRunner::Do(const step::Break& step)
     return kRunnerOk;
 }
 
+int CScenarioRunner::Do(const step::StepInto&)
+{
+    Session().SetDebugRefreshHandler([this] { m_stopped = true; });
+    Session().StepInto();
+    return FinishStep("--step");
+}
+
+int CScenarioRunner::Do(const step::StepOver&)
+{
+    Session().SetDebugRefreshHandler([this] { m_stopped = true; });
+    Session().StepOver();
+    return FinishStep("--step-over");
+}
+
+int CScenarioRunner::FinishStep(const char* option)
+{
+    if (!RunUntil([this] { return !Session().IsMachineRunning(); }, kInputTimeLimitMs))
+        return Fail(kRunnerExpectationFailed, std::string(option) + ": the machine did not come back");
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::PrintRegisters&)
+{
+    PrintRegisters("");
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::Dump& step)
+{
+    const std::vector<uint16_t> words = Session().ReadWords(step.address, step.count);
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i % 8 == 0) std::printf("%06o:", static_cast<unsigned>((step.address + 2 * i) & 0177776));
+        std::printf(" %06o", words[i]);
+        if (i % 8 == 7 || i + 1 == words.size()) std::printf("\n");
+    }
+    return kRunnerOk;
+}
+
 int CScenarioRunner::Do(const step::PlayTape& step)
 {
     return Session().LoadTapeFile(step.path) ? kRunnerOk
@@ -261,6 +330,34 @@ int CScenarioRunner::Do(const step::Screenshot& step)
     const RgbPicture picture = Session().Screen().TakeSnapshot();
     if (!WritePng(step.path, picture.View()))
         return Fail(kRunnerUsageError, "--screenshot: cannot write '" + step.path + "'");
+    return kRunnerOk;
+}
+
+int CScenarioRunner::Do(const step::PrintListing& step)
+{
+    PrintRequest request;
+    request.printScreen = false;
+    request.from = step.from;
+    request.to = step.to;
+    return PrintToPdf("--print-listing", request, step.path);
+}
+
+int CScenarioRunner::Do(const step::PrintScreen& step)
+{
+    PrintRequest request;
+    request.printScreen = true;
+    return PrintToPdf("--print-screen", request, step.path);
+}
+
+int CScenarioRunner::PrintToPdf(const char* option, const PrintRequest& given, const std::string& path)
+{
+    PrintRequest request = given;
+    request.programLine = std::string("Tervane ") + TERVANE_VERSION;
+    if (const std::string problem = PrintRequestProblem(request); !problem.empty())
+        return Fail(kRunnerUsageError, std::string(option) + ": " + problem);
+    CPdfCanvas canvas;
+    if (!Session().Print(canvas, request) || !canvas.Finish(path))
+        return Fail(kRunnerUsageError, std::string(option) + ": cannot write '" + path + "'");
     return kRunnerOk;
 }
 
@@ -291,7 +388,7 @@ bool CScenarioRunner::RunUntil(Done done, uint64_t limitMilliseconds)
         Session().RunSlice(false);
         m_hostTime += std::chrono::steady_clock::now() - before;
         // A slice that stopped on a breakpoint tells of it once.
-        if (std::exchange(m_stopped, false)) PrintRegisters();
+        if (std::exchange(m_stopped, false)) PrintRegisters("stopped at ");
         ++m_emulatedSlices;
     }
     return true;
@@ -308,12 +405,13 @@ bool CScenarioRunner::FinishRecording()
     return false;
 }
 
-void CScenarioRunner::PrintRegisters()
+void CScenarioRunner::PrintRegisters(const char* prefix)
 {
     const DebugViewData view = Session().Debugger().ViewData();
-    std::printf("stopped at %06o: R0=%06o R1=%06o R2=%06o R3=%06o R4=%06o R5=%06o SP=%06o PC=%06o PSW=%06o\n",
-                view.registers[7], view.registers[0], view.registers[1], view.registers[2], view.registers[3],
-                view.registers[4], view.registers[5], view.registers[6], view.registers[7], view.psw);
+    if (*prefix) std::printf("%s%06o: ", prefix, view.registers[7]);
+    std::printf("R0=%06o R1=%06o R2=%06o R3=%06o R4=%06o R5=%06o SP=%06o PC=%06o PSW=%06o\n", view.registers[0],
+                view.registers[1], view.registers[2], view.registers[3], view.registers[4], view.registers[5],
+                view.registers[6], view.registers[7], view.psw);
 }
 
 void CScenarioRunner::PrintBench() const

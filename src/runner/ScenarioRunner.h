@@ -7,6 +7,7 @@
 #include "common/HostDialogs.h"
 #include "runner/RunnerSoundSink.h"
 #include "runner/Scenario.h"
+#include "session/Printing.h"
 
 namespace tervane {
 
@@ -56,11 +57,25 @@ private:
     int Do(const step::SetColor&);
     int Do(const step::Disasm&);
     int Do(const step::Break&);
+    int Do(const step::TypePace&);
+    int Do(const step::PressKeyUntilRead&);
+    int Do(const step::StepInto&);
+    int Do(const step::StepOver&);
+    int Do(const step::PrintRegisters&);
+    int Do(const step::Dump&);
+    // Runs until the machine stops again after a step.
+    int FinishStep(const char* option);
+    uint64_t Slices(const step::RunFor& time);
+    uint32_t Milliseconds(const step::RunFor& time);
     int Do(const step::PlayTape&);
     int Do(const step::RecordTape&);
     int Do(const step::StopRecord&);
     int Do(const step::Screenshot&);
     int Do(const step::ExpectScreen&);
+    int Do(const step::PrintListing&);
+    int Do(const step::PrintScreen&);
+    // Prints the request into a PDF file; the option's name starts the messages.
+    int PrintToPdf(const char* option, const PrintRequest& request, const std::string& path);
     CEmulatorSession& Session();
     bool EnsureMachine();
     void RunSlices(uint64_t count);
@@ -69,7 +84,8 @@ private:
     bool RunUntil(Done done, uint64_t limitMilliseconds);
     // Ends a recording and writes it; false when it cannot be written.
     bool FinishRecording();
-    void PrintRegisters();
+    // The registers on one line, after the prefix and PC when the prefix is not empty.
+    void PrintRegisters(const char* prefix);
     void PrintBench() const;
 
     std::string m_home;
@@ -77,6 +93,7 @@ private:
     std::unique_ptr<CRunnerSoundSink> m_sink;
     std::string m_soundOut;        // where the run's sound goes, empty for nowhere
     std::string m_recordingPath;   // the recording in progress, empty when none
+    uint32_t m_typePaceMs = 0;     // 0: each key once the last was taken
     bool m_bench = false;
     bool m_stopped = false;  // the machine stopped on a break during the slice
     bool m_expectationFailed = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,46 @@ TEST_F(DebugControlTest, BreakMovesTheViewToPc)
     m_debugger.OnDebugRefresh();  // what the main window does on the stop notification
     EXPECT_EQ(Oct(m_debugger.GetTopAddress()), Oct(Pc()));
     EXPECT_EQ(Oct(m_debugger.ViewData().registers[CCpu::kPC]), Oct(Pc()));
+}
+
+// The debug window's status line names what ended the run and where the machine stands.
+TEST_F(DebugControlTest, TheStopIsDescribedByWhatEndedTheRun)
+{
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        const char* description;
+    };
+    const std::vector<Case> cases = {
+        {"Step Into", [this] { m_debugger.StepInto(); }, "Stepped into 1002"},
+        {"Step Over", [this] { m_debugger.StepOver(); }, "Stepped over to 1002"},
+        {"Run To Cursor",
+         [this] {
+             SelectRowAt(kBareCode + 6);
+             m_debugger.RunToCursor();
+         },
+         "Ran to 1006"},
+        {"breakpoint",
+         [this] {
+             m_debugger.AddBreakpoint(kBareCode + 4);
+             m_debugger.BreakOrContinue();
+         },
+         "Stopped at breakpoint 1004"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_board.Cpu().SetReg(CCpu::kPC, kBareCode);
+        c.run();
+        EXPECT_EQ(m_debugger.StopDescription(), "Running");
+        RunUntilStopped();
+        EXPECT_EQ(m_debugger.StopDescription(), c.description);
+        m_debugger.RemoveBreakpoint(kBareCode + 4);
+    }
+    m_board.Cpu().SetReg(CCpu::kPC, kBareCode);
+    m_debugger.BreakOrContinue();
+    m_board.RunSlice(1);
+    m_debugger.BreakOrContinue();
+    EXPECT_EQ(m_debugger.StopDescription(), "Stopped by Break at " + FormatOctal(Pc()));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include "support/TestPaths.h"
 
 namespace tervane {
 namespace {
@@ -145,6 +148,9 @@ const StopCase kStops[] = {
     {"MissingFileShort", {"-b"}, CommandLineAction::Error, "'-b'"},
     {"MissingFileLong", {"/t/a.tap", "--tape"}, CommandLineAction::Error, "'--tape'"},
     {"HelpWithFile", {"--help=x"}, CommandLineAction::Error, "'--help=x'"},
+    {"DiskWithoutFile", {"--disk", "A"}, CommandLineAction::Error, "'--disk'"},
+    {"DiskBadLetter", {"--disk", "E", "/dev/null"}, CommandLineAction::Error, "'E'"},
+    {"DiskUnreadable", {"--disk", "B", "/no/such/disk.img"}, CommandLineAction::Error, "/no/such/disk.img"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stops, CommandLineStopTest, testing::ValuesIn(kStops),
@@ -157,6 +163,20 @@ TEST(CommandLine, HelpNamesEveryOption)
                                "-t, --tape FILE", "Usage: tervane"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+}
+
+TEST(CommandLine, DisksAreTakenFromTheCommandLinesFolder)
+{
+    const std::filesystem::path dir = test::MakeTempDir("tervane-disks");
+    std::ofstream(dir / "game.img") << "disk";
+    std::ofstream(dir / "data.bkd") << "disk";
+    const CommandLineResult result = ParseCommandLine(
+        {dir.string(), {"--disk", "a:", "game.img", "-b", "x.bin", "--disk", "D", (dir / "data.bkd").string()}});
+    ASSERT_EQ(result.action, CommandLineAction::Continue) << result.message;
+    EXPECT_EQ(result.disks,
+              (std::vector<NamedDisk>{{0, dir.string() + "/game.img"}, {3, (dir / "data.bkd").string()}}));
+    EXPECT_EQ(result.files.names.program, "x.bin");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, CommandLineOfSkipsTheProgramName)

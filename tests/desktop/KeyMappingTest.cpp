@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandKeyCase{"F9", PcKey::F9, kNone, true}, CommandKeyCase{"ControlF9", PcKey::F9, kControl, false},
         CommandKeyCase{"F10", PcKey::F10, kNone, true}, CommandKeyCase{"ControlF10", PcKey::F10, kControl, true},
         CommandKeyCase{"F11", PcKey::F11, kNone, true}, CommandKeyCase{"ShiftF11", PcKey::F11, kShift, true},
-        CommandKeyCase{"F1", PcKey::F1, kNone, false}, CommandKeyCase{"F12", PcKey::F12, kNone, false},
+        CommandKeyCase{"F1", PcKey::F1, kNone, true}, CommandKeyCase{"F12", PcKey::F12, kNone, false},
         CommandKeyCase{"KeypadPlus", PcKey::KeypadAdd, kKeypad, true},
         CommandKeyCase{"KeypadMinus", PcKey::KeypadSubtract, kKeypad, true},
         CommandKeyCase{"MainPlus", PcKey::Equals, kShift, false},

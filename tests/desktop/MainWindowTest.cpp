@@ -27,6 +27,11 @@
 #include "common/Strings.h"
 #include "common/WaveFile.h"
 #include "desktop/DebugAddressDialog.h"
+#include "desktop/DebugPanes.h"
+#include "desktop/DebugView.h"
+#include "desktop/DebugViewModel.h"
+#include "desktop/EditTableModel.h"
+#include "desktop/RegistersPane.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ScreenWidget.h"
@@ -39,6 +44,9 @@
 
 namespace tervane {
 namespace {
+
+using test::LoadWords;
+using test::Oct;
 
 // Answers the file dialogs with the paths queued (cancelling once none is left) and keeps
 // what each dialog was asked.
@@ -329,6 +337,10 @@ TEST_F(MainWindowTest, AKeyReachesTheMachineUntilReleased)
     EXPECT_EQ(Register(CMotherboard::kRegKeyboardData) & 0177, 0101);
     EXPECT_TRUE(KeyDown());
     Release(Qt::Key_A);
+    // Let go before the machine ran: it stays down until the machine has read it (the
+    // monitor, still starting, may take a while) or gave up on it.
+    EXPECT_TRUE(KeyDown());
+    for (int i = 0; i < CKeyQueue::kTakeSteps; ++i) Session().RunSlice(false);
     EXPECT_FALSE(KeyDown());
 }
 
@@ -370,7 +382,7 @@ TEST_F(MainWindowTest, AutoRepeatOfAHeldKeyGivesNoSecondCode)
 }
 
 // Keys that the window takes as commands never reach the machine, even when their command
-// does nothing at the moment (Accelerate at the top speed) or the window has none yet (F9).
+// does nothing at the moment (Accelerate at the top speed, Step Into on a running machine).
 struct CommandKeyCase {
     const char* name;
     int key;
@@ -528,6 +540,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommandCase{"LoadState", Command::LoadState, "&Load State...", {}},
                       CommandCase{"SaveState", Command::SaveState, "&Save State...", {}},
                       CommandCase{"LoadTape", Command::LoadTape, "Load &Tape...", {}},
+                      CommandCase{"Print", Command::Print, "&Print...", {}},
+                      CommandCase{"ImageManager", Command::ImageManager, "&Disk Image manager...\tAlt+I",
+                                  {QKeySequence(Qt::ALT | Qt::Key_I)}},
                       CommandCase{"StepInto", Command::StepInto, "Step &Into\tF11", {QKeySequence(Qt::Key_F11)}},
                       CommandCase{"StepOver", Command::StepOver, "Step &Over\tF10", {QKeySequence(Qt::Key_F10)}},
                       CommandCase{"StepOut", Command::StepOut, "Step O&ut\tShift+F11",
@@ -536,7 +551,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"BreakpointCondition", Command::BreakpointCondition,
                                   "Breakpoint C&ondition...\tCtrl+F9", {}},
                       CommandCase{"SetAddress", Command::SetDebugAddress, "Set &Address...\tF8",
-                                  {QKeySequence(Qt::Key_F8)}}),
+                                  {QKeySequence(Qt::Key_F8)}},
+                      CommandCase{"RunToCursor", Command::RunToCursor, "Run To &Cursor\tCtrl+F10",
+                                  {QKeySequence(Qt::CTRL | Qt::Key_F10)}},
+                      CommandCase{"Breakpoint", Command::Breakpoint, "Break&point\tF9", {QKeySequence(Qt::Key_F9)}},
+                      CommandCase{"DebugWindow", Command::DebugWindow, "&Debug Window\tAlt+D",
+                                  {QKeySequence(Qt::ALT | Qt::Key_D)}},
+                      CommandCase{"RegistersDump", Command::RegistersDump, "Registers and &Memory Dump\tAlt+M",
+                                  {QKeySequence(Qt::ALT | Qt::Key_M)}}),
     [](const ::testing::TestParamInfo<CommandCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
@@ -546,7 +568,7 @@ TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
     for (const QAction* action : Window().findChild<QToolBar*>()->actions())
         tips << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
     EXPECT_EQ(tips, QStringList({"Load Emulator State", "Save Emulator State", "Load BK Tape", "|", "Reset CPU", "|",
-                                 "Full Screen Mode", " Switch Color Mode", "|", "About"}));
+                                 "Full Screen Mode", " Switch Color Mode", "|", "Print", "|", "About"}));
 }
 
 // The menus in their order, each with its items' texts and "|" for a separator.
@@ -561,17 +583,20 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         menus << items;
     }
     const QList<QStringList> expected = {
-        {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "E&xit\tAlt+F4"},
+        {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "&Print...", "|", "E&xit\tAlt+F4"},
+        {"&Edit", "&Paste\tCtrl+Shift+V"},
         {"&CPU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
          "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed"},
-        {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "&Volume...", "|", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
+        {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "&Volume...", "|", "&Natural Keyboard", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
          "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
-         "Show &Performance on Status Bar"},
-        {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11", "|",
-         "Breakpoint C&ondition...\tCtrl+F9", "Set &Address...\tF8"},
-        {"&View", "&Toolbar", "&Status Bar", "|", "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
+         "&Disk Image manager...\tAlt+I", "|", "Show &Performance on Status Bar"},
+        {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
+         "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
+         "Set &Address...\tF8"},
+        {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M", "|",
+         "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
          "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)"},
-        {"&Help", "&About Tervane..."},
+        {"&Help", "&BK Keyboard\tF1", "&About Tervane..."},
     };
     EXPECT_EQ(menus, expected);
 
@@ -695,6 +720,114 @@ TEST_F(MainWindowTest, SteppingCommandsWorkOnlyOnAStoppedMachine)
     EXPECT_EQ(step(Command::StepOut), 010004);
     cpu.SetReg(7, 010000);
     EXPECT_EQ(step(Command::StepOver), 010004);
+}
+
+// The debug view of a stopped machine over a loop of three NOPs and a branch back at
+// 10000, with the PC at its start.
+class MainWindowDebugTest : public MainWindowTest {
+protected:
+    static constexpr uint16_t kLoop = 010000;
+
+    void SetUp() override
+    {
+        TERVANE_REQUIRE_ROMS();
+        Open(true, {{"Show debug window", "yes"}});
+        Window().show();  // the view's rows follow its size, which it has once shown
+        Trigger(Command::Break);
+        LoadWords(Machine(), kLoop, {000240, 000240, 000240, 000774});
+        Machine().Cpu().SetReg(CCpu::kPC, kLoop);
+        Session().Debugger().SetTopAddress(kLoop);
+        Window().DebugPanes().Reload();
+        ASSERT_GT(View().model()->rowCount(), 3);
+    }
+
+    CDebugView& View() { return Window().DebugPanes().View(); }
+    void SelectRow(int row) { View().setCurrentIndex(View().model()->index(row, CDebugViewModel::kAddress)); }
+    // A key pressed in the debug view, which passes on the keys it has no use for.
+    void PressInView(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&View(), &event);
+    }
+    void RunSlices()
+    {
+        for (int slice = 0; slice < 5 && Machine().IsRunning(); ++slice) Session().RunSlice(false);
+    }
+    QString StatusLine() { return Window().DebugPanes().StatusLine().text(); }
+};
+
+TEST_F(MainWindowDebugTest, BreakpointOnTheSelectedRowStopsTheRunningMachineThere)
+{
+    SelectRow(2);
+    PressInView(Qt::Key_F9);
+    EXPECT_TRUE(Session().Debugger().HasBreakpoint(kLoop + 4));
+    EXPECT_TRUE(View().model()->index(2, 0).data(Qt::DecorationRole).isValid());
+    Trigger(Command::Break);  // Continue
+    EXPECT_EQ(StatusLine(), "Running");
+    RunSlices();
+    EXPECT_FALSE(Machine().IsRunning());
+    EXPECT_EQ(Oct(Machine().Cpu().GetReg(CCpu::kPC)), Oct(kLoop + 4));
+    EXPECT_EQ(StatusLine(), "Stopped at breakpoint 10004");
+    // The stop moved the view to the PC, whose row carries both markers.
+    EXPECT_EQ(View().model()->index(0, CDebugViewModel::kAddress).data().toString(), "10004");
+
+    // F9 again on the same address takes the breakpoint away.
+    SelectRow(0);
+    PressInView(Qt::Key_F9);
+    EXPECT_TRUE(Session().Debugger().Breakpoints().empty());
+}
+
+TEST_F(MainWindowDebugTest, RunToCursorRunsToTheSelectedRow)
+{
+    SelectRow(3);
+    PressInView(Qt::Key_F10, Qt::ControlModifier);
+    RunSlices();
+    EXPECT_FALSE(Machine().IsRunning());
+    EXPECT_EQ(Oct(Machine().Cpu().GetReg(CCpu::kPC)), Oct(kLoop + 6));
+    EXPECT_EQ(StatusLine(), "Ran to 10006");
+}
+
+TEST_F(MainWindowDebugTest, EditsReachTheMachineAndAPcEditMovesTheView)
+{
+    CEditTableModel& cpu = Window().DebugPanes().Registers().CpuRegisters();
+    cpu.setData(cpu.index(0, 0), QStringLiteral("1234"));
+    EXPECT_EQ(Oct(Machine().Cpu().GetReg(0)), Oct(01234));
+    EXPECT_EQ(cpu.Text(0, 0), "1234");
+
+    cpu.setData(cpu.index(0, CCpu::kPC), QStringLiteral("10002"));
+    EXPECT_EQ(Oct(Machine().Cpu().GetReg(CCpu::kPC)), Oct(kLoop + 2));
+    EXPECT_EQ(View().model()->index(0, CDebugViewModel::kAddress).data().toString(), "10002");
+    EXPECT_TRUE(View().model()->index(0, 0).data(Qt::DecorationRole).isValid());
+
+    // A stop refreshes the pane and writes nothing.
+    const uint16_t r0 = Machine().Cpu().GetReg(0);
+    int edits = 0;
+    QObject::connect(&cpu, &CEditTableModel::CellEdited, [&edits] { ++edits; });
+    Window().DebugPanes().RefreshAtStop();
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(Machine().Cpu().GetReg(0), r0);
+}
+
+// The panes' View commands show and hide them and keep their state in the configuration.
+TEST_F(MainWindowTest, PaneCommandsShowThePanesAndKeepTheirState)
+{
+    Open(false, {{"Show debug window", "yes"}});
+    EXPECT_TRUE(Action(Command::DebugWindow).isChecked());
+    EXPECT_FALSE(Action(Command::RegistersDump).isChecked());
+    EXPECT_TRUE(Window().DebugPanes().IsDebugWindowShown());
+
+    Press(Qt::Key_D, Qt::AltModifier);
+    Press(Qt::Key_M, Qt::AltModifier);
+    EXPECT_FALSE(Action(Command::DebugWindow).isChecked());
+    EXPECT_TRUE(Action(Command::RegistersDump).isChecked());
+    EXPECT_FALSE(Window().DebugPanes().IsDebugWindowShown());
+    EXPECT_TRUE(Window().DebugPanes().IsRegistersPaneShown());
+
+    // A new start reads the state the commands left.
+    m_window.reset();
+    m_window = std::make_unique<CMainWindow>(m_directory->Path(), m_host);
+    EXPECT_FALSE(Action(Command::DebugWindow).isChecked());
+    EXPECT_TRUE(Action(Command::RegistersDump).isChecked());
 }
 
 // Answers the Set debug address dialog once it is shown: keeps the fields' texts as shown,

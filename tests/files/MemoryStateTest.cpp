@@ -567,9 +567,7 @@ ResumeState SampleResume()
     state.haltTrapAfterDialog = true;
     state.timerPrescaler = 12;
     state.soundUnits = 0x123456789AB;
-    state.controlHeld = true;
-    state.shiftHeld = false;
-    state.keyHeld = true;
+    state.keys = HeldKeys{true, false, true};
     state.levels = {0377, 0200};
     return state;
 }

@@ -290,6 +290,20 @@ TEST_F(FloppyControllerTest, ReadStopsAtTheFirstWordTheMachineRefuses)
     EXPECT_EQ(Memory(077000, kSector), bytes);
 }
 
+TEST_F(FloppyControllerTest, WriteStopsAtTheFirstWordNoMemoryAnswers)
+{
+    const fs::path image = InsertImage(4);
+    FillMemory(0167000, 0400);  // the last 256 words of the driver's ROM, then the empty gap
+    Request request;
+    request.buffer = 0167000;
+    request.count = -1024;
+    EXPECT_EQ(Transfer(request), 7);
+    std::vector<uint8_t> expected = test::PatternImage(4 * kSector);
+    const std::vector<uint8_t> fetched = Memory(0167000, kSector);
+    std::copy(fetched.begin(), fetched.end(), expected.begin());
+    EXPECT_EQ(test::ReadBytes(image), expected);
+}
+
 TEST_F(FloppyControllerTest, ReadIntoTheScreenAreaReachesTheScreen)
 {
     test::CRecordingDevice screen;
@@ -308,6 +322,8 @@ TEST_F(FloppyControllerTest, ReadIntoTheScreenAreaReachesTheScreen)
 TEST_F(FloppyControllerTest, BlockAndBufferWrapAtTheEndOfMemory)
 {
     const fs::path image = InsertImage(0);
+    // With BASIC paged in, every address up to the registers answers a read.
+    m_board.WriteWord(CMotherboardFdd::kRegFloppyControl, 014);
     FillMemory(0, 040000);  // all RAM and screen
     // The block straddles the top of memory: its word count and the fields after it lie
     // from address 0 on.

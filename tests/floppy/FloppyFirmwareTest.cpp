@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "floppy/DiskImageManager.h"
+#include "floppy/DiskRoutineCall.h"
 #include "floppy/ImageFiles.h"
 #include "session/DriveConfiguration.h"
 #include "session/ProgramDirectory.h"
@@ -25,10 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Oct;
 
-constexpr uint16_t kCode = 01000;
-constexpr uint16_t kDone = kCode + 010;  // the BR . after the call
-constexpr uint16_t kBlock = 02000;
-constexpr uint16_t kBuffer = 03000;
+constexpr uint16_t kBuffer = test::kDiskCallBuffer;
 constexpr size_t kSector = 512;
 constexpr size_t kImageSize = 80 * 2 * 10 * kSector;  // 80 tracks, two sides, 10 sectors
 
@@ -55,26 +53,9 @@ protected:
         if (!m_dir.empty()) fs::remove_all(m_dir, error);
     }
 
-    // MOV #block, R3; JSR PC, @#160372; BR . — then runs until the call has returned.
-    // Returns the result code at 052.
     uint16_t CallDriver(uint8_t drive, int16_t count, uint8_t track, uint8_t side, uint8_t sector)
     {
-        for (int offset = 0; offset < CFloppyController::kBlockWords * 2; offset += 2) m_board.PokeWord(kBlock + offset, 0);
-        m_board.PokeWord(kBlock + CFloppyController::kBlockBuffer, kBuffer);
-        m_board.PokeWord(kBlock + CFloppyController::kBlockWordCount, static_cast<uint16_t>(count));
-        m_board.PokeWord(kBlock + CFloppyController::kBlockSide, static_cast<uint16_t>(side | track << 8));
-        m_board.PokeWord(kBlock + CFloppyController::kBlockDrive, static_cast<uint16_t>(drive | sector << 8));
-        m_board.PokeWord(kBlock + CFloppyController::kBlockSectorsPerTrack, 10);
-        test::LoadWords(m_board, kCode, {012703, kBlock, 004737, CMotherboardFdd::kDiskRoutineAddress, 000777});
-        m_board.PokeWord(CFloppyController::kResultAddress, 0177777);
-
-        m_board.Cpu().SetReg(CCpu::kSP, 0700);
-        m_board.Cpu().SetReg(CCpu::kPC, kCode);
-        m_board.SetPSW(0340);
-        for (int i = 0; i < 10 && m_board.Cpu().GetReg(CCpu::kPC) != kDone; ++i) m_board.Step();
-        EXPECT_EQ(Oct(m_board.Cpu().GetReg(CCpu::kPC)), Oct(kDone)) << "the call did not return";
-        EXPECT_EQ(Oct(m_board.Cpu().GetReg(CCpu::kSP)), Oct(0700));
-        return m_board.PeekWord(CFloppyController::kResultAddress);
+        return test::CallDiskRoutine(m_board, drive, count, track, side, sector);
     }
 
     bool Carry() const { return (m_board.GetPSW() & CCpu::kPswC) != 0; }

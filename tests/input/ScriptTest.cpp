@@ -184,6 +184,16 @@ TEST_F(ScriptTest, EndOfLineReleasesTheKeyEvenIfTheMachineHasNotReadIt)
     EXPECT_EQ(board.PeekWord(CMotherboard::kRegSystem) & ~CMotherboard::kSystemKeyUp, 0100200);
 }
 
+// With the directive, a line waits until the program is back in the monitor's wait for a
+// key; a machine with no monitor never is, so each line waits the whole limit.
+TEST_F(ScriptTest, WaitAfterLineDirectiveIsNotTypedAndHoldsTheNextLine)
+{
+    script.Start(Write("wait.bkscript", "#wait-after-line\r\nA\r\nB\r\n"));
+    const std::vector<Typed> typed = RunScript(2000);
+    ASSERT_EQ(Codes(typed), (std::vector<uint16_t>{'A', kEnter, 'B', kEnter}));
+    EXPECT_EQ(typed[2].time - typed[1].time, CScript::kLineWaitLimitMs);
+}
+
 TEST_F(ScriptTest, EmptyFileEndsAtTheFirstLineReadAfterTheWait)
 {
     script.Start(Write("empty.bkscript", ""));

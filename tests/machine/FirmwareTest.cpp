@@ -69,6 +69,17 @@ std::vector<uint8_t> PeekBytes(const CMotherboard& board, uint32_t address, size
     return bytes;
 }
 
+// The module's checksum as the test module forms it: words added with end-around carry.
+uint16_t ModuleSum(const std::vector<uint8_t>& image, size_t words)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < words && 2 * i + 1 < image.size(); ++i) {
+        sum += static_cast<uint32_t>(image[2 * i] | image[2 * i + 1] << 8);
+        if (sum > 0xFFFF) sum = (sum & 0xFFFF) + 1;
+    }
+    return static_cast<uint16_t>(sum);
+}
+
 class FirmwareTest : public ::testing::TestWithParam<int> {
 protected:
     // Powers the variant on and runs it for three emulated seconds.
@@ -115,6 +126,64 @@ TEST_P(FirmwareTest, RunsThreeSecondsWithoutFaults)
 
 INSTANTIATE_TEST_SUITE_P(Variants, FirmwareTest, ::testing::Values(1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& testCase) { return "Type" + std::to_string(testCase.param); });
+
+// Watches the test module's ROM check (tests.rom at 0160000): which sockets it summed and
+// which it found absent through its bus-error handler.
+class CRomCheckWatch : public IInstructionHook {
+public:
+    static constexpr uint16_t kRomCheck = 0172510;       // entered from the module's main loop
+    static constexpr uint16_t kMainLoopStack = 0736;     // SP as the main loop keeps it
+    static constexpr uint16_t kSumPrinted = 0172776;     // R4 holds the sum, R1 the socket's end
+    static constexpr uint16_t kAbsentHandler = 0173034;  // R1 holds the address that trapped
+
+    explicit CRomCheckWatch(const CMotherboard& board) : m_board(board) {}
+
+    std::vector<uint16_t> summed;  // each socket's start, then its sum
+    std::vector<uint16_t> absent;
+
+    bool StopBefore(uint16_t) override
+    {
+        const uint16_t pc = m_board.Cpu().GetReg(CCpu::kPC);
+        const uint16_t r1 = m_board.Cpu().GetReg(1);
+        if (pc == kSumPrinted) {
+            summed.push_back(static_cast<uint16_t>(r1 == 0177600 ? 0160000 : (r1 - 020000)));
+            summed.push_back(m_board.Cpu().GetReg(4));
+        } else if (pc == kAbsentHandler) {
+            absent.push_back(r1);
+        }
+        return false;
+    }
+
+private:
+    const CMotherboard& m_board;
+};
+
+using FocalFirmwareTest = FirmwareTest;
+
+TEST_F(FocalFirmwareTest, TestModuleFindsTheSocketAfterFocalEmpty)
+{
+    TERVANE_REQUIRE_ROMS();
+    ASSERT_NO_FATAL_FAILURE(Boot(2));
+    CRomCheckWatch watch(*m_board);
+    m_board->AttachInstructionHook(&watch);
+
+    // Start the module as the monitor's T command does, then let its main loop run the ROM check.
+    m_board->Cpu().SetReg(CCpu::kPC, 0160000);
+    for (int slice = 0; slice < 50; ++slice) m_board->RunSlice(2646);
+    m_board->Cpu().SetReg(CCpu::kSP, CRomCheckWatch::kMainLoopStack);
+    m_board->Cpu().SetReg(CCpu::kPC, CRomCheckWatch::kRomCheck);
+    for (int slice = 0; slice < 400; ++slice) m_board->RunSlice(2646);
+
+    EXPECT_EQ(watch.absent, std::vector<uint16_t>{0140000});
+    const std::vector<uint16_t> expected = {
+        0100000, ModuleSum(ReadFile(test::RomDir() / "monit10.rom"), 010000),
+        0120000, ModuleSum(ReadFile(test::RomDir() / "focal.rom"), 010000),
+        0160000, ModuleSum(ReadFile(test::RomDir() / "tests.rom"), 07700),
+    };
+    EXPECT_EQ(watch.summed, expected);
+    EXPECT_TRUE(m_board->IsRunning());
+    EXPECT_TRUE(m_host.Questions().empty());
+}
 
 using Ext32FirmwareTest = FirmwareTest;
 

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         return "Type" + std::to_string(testCase.param.type) + "_" + key;
     });
 
-// What no module covers reads as zero after power-on.
+// Extra RAM that no module covers reads as zero after power-on.
 struct EmptyRange {
     int type;
     uint16_t from;
@@ -178,11 +178,108 @@ TEST_P(EmptyRangeTest, ReadsAsZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EmptyRangeTest,
-                         ::testing::Values(EmptyRange{2, 0140000, 0160000}, EmptyRange{3, 0120000, 0177660},
-                                           EmptyRange{4, 0120000, 0160000}, EmptyRange{4, 0170000, 0177660}),
+                         ::testing::Values(EmptyRange{3, 0120000, 0140000}, EmptyRange{4, 0120000, 0160000}),
                          [](const ::testing::TestParamInfo<EmptyRange>& testCase) {
                              return "Type" + std::to_string(testCase.param.type) + "_" + Oct(testCase.param.from);
                          });
+
+// Where no memory or device is fitted, a processor read gets no reply and traps to 04.
+struct BusRead {
+    int type;
+    uint16_t address;
+    bool byte;
+    bool answers;
+    bool basicPaged = false;  // floppy variant: BASIC paged over the upper half
+};
+
+class BusReadTest : public ::testing::TestWithParam<BusRead> {
+protected:
+    BusReadTest() : m_board(PoweredOn(GetParam().type, m_roms))
+    {
+        if (GetParam().basicPaged) m_board->WriteWord(CMotherboardFdd::kRegFloppyControl, 014);
+        test::PrepareBareMachine(*m_board);
+    }
+
+    CMadeUpRoms m_roms;
+    std::unique_ptr<CMotherboard> m_board;
+};
+
+TEST_P(BusReadTest, ProcessorReadAnswersOrTrapsToFour)
+{
+    const BusRead& c = GetParam();
+    const uint16_t stored = c.byte ? m_board->PeekByte(c.address) : m_board->PeekWord(c.address);
+    test::LoadWords(*m_board, test::kBareCode, {static_cast<uint16_t>(c.byte ? 0113700 : 0013700), c.address});
+    m_board->Cpu().SetReg(0, 0123456);
+    m_board->SetPSW(017);
+
+    m_board->Step();
+
+    if (c.answers) {
+        EXPECT_EQ(Oct(m_board->Cpu().GetReg(CCpu::kPC)), Oct(test::kBareCode + 4));
+        // MOVB into a register extends the byte's sign.
+        const auto expected = c.byte ? static_cast<uint16_t>(static_cast<int8_t>(stored)) : stored;
+        EXPECT_EQ(Oct(m_board->Cpu().GetReg(0)), Oct(expected));
+    } else {
+        EXPECT_EQ(Oct(m_board->Cpu().GetReg(CCpu::kPC)), Oct(test::BareHandler(04)));
+        EXPECT_EQ(Oct(m_board->Cpu().GetReg(CCpu::kSP)), Oct(test::kBareStack - 4));
+        EXPECT_EQ(Oct(m_board->PeekWord(test::kBareStack - 4)), Oct(test::kBareCode + 4));
+        EXPECT_EQ(Oct(m_board->PeekWord(test::kBareStack - 2)), Oct(017));
+        EXPECT_EQ(Oct(m_board->Cpu().GetReg(0)), Oct(0123456));
+    }
+    // The debugger's look at the same address changes nothing and never faults.
+    EXPECT_EQ(c.byte ? m_board->PeekByte(c.address) : m_board->PeekWord(c.address), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BusReadTest,
+    ::testing::Values(
+        // BASIC fills every socket.
+        BusRead{1, 0140000, false, true}, BusRead{1, 0157777, true, true}, BusRead{1, 0170000, false, true},
+        // FOCAL, an empty socket, then the test module.
+        BusRead{2, 0137776, false, true}, BusRead{2, 0140000, false, false}, BusRead{2, 0147777, true, false},
+        BusRead{2, 0157776, false, false}, BusRead{2, 0160000, false, true}, BusRead{2, 0177576, false, true},
+        // Extended 32K: the monitor, the window, then nothing below the registers.
+        BusRead{3, 0117776, false, true}, BusRead{3, 0137777, true, true}, BusRead{3, 0140000, false, false},
+        BusRead{3, 0160001, true, false}, BusRead{3, 0177130, false, false}, BusRead{3, 0177656, false, false},
+        BusRead{3, 0177716, false, true},
+        // Floppy: the driver's ROM fills half its socket; the controller answers in the gap.
+        BusRead{4, 0157776, false, true}, BusRead{4, 0167776, false, true}, BusRead{4, 0170000, false, false},
+        BusRead{4, 0177126, false, false}, BusRead{4, 0177130, false, true}, BusRead{4, 0177133, true, true},
+        BusRead{4, 0177134, false, false}, BusRead{4, 0177657, true, false}, BusRead{4, 0177716, false, true},
+        BusRead{4, 0170000, false, true, true}, BusRead{4, 0177656, false, true, true}),
+    [](const ::testing::TestParamInfo<BusRead>& testCase) {
+        return "Type" + std::to_string(testCase.param.type) + (testCase.param.basicPaged ? "_Paged" : "") +
+            (testCase.param.byte ? "_Byte" : "_Word") + Oct(testCase.param.address);
+    });
+
+TEST(BusReadTest, FetchFromAnEmptySocketTrapsWithThePcPastIt)
+{
+    CMadeUpRoms roms;
+    const auto board = PoweredOn(2, roms);
+    test::PrepareBareMachine(*board);
+    test::LoadWords(*board, test::kBareCode, {0000137, CMotherboardFocal::kEmptySocketStart});  // JMP @#140000
+
+    board->Step();
+    EXPECT_EQ(Oct(board->Cpu().GetReg(CCpu::kPC)), Oct(CMotherboardFocal::kEmptySocketStart));
+    board->Step();
+
+    EXPECT_EQ(Oct(board->Cpu().GetReg(CCpu::kPC)), Oct(test::BareHandler(04)));
+    EXPECT_EQ(Oct(board->PeekWord(test::kBareStack - 4)), Oct(CMotherboardFocal::kEmptySocketStart + 2));
+}
+
+TEST(BusReadTest, RefusedReadNamesItsAddress)
+{
+    CMotherboardFocal board;
+    for (const uint16_t address : {uint16_t{0140000}, uint16_t{0150001}}) {
+        try {
+            (address & 1) ? board.GetByte(address) : board.GetWord(address);
+            ADD_FAILURE() << "the read of " << Oct(address) << " was answered";
+        } catch (const CExceptionHalt& fault) {
+            EXPECT_EQ(Oct(fault.Address()), Oct(address));
+            EXPECT_STREQ(fault.Message(), "Can't read this address.");
+        }
+    }
+}
 
 TEST(ModuleLoadTest, PowerOnStartsTheMonitor)
 {
@@ -599,6 +696,28 @@ TEST(SnapshotPartsTest, Ext32SavesTheCurrentPage)
 
     EXPECT_EQ(archive.state, 2);
     EXPECT_EQ(Oct(static_cast<uint16_t>(archive.memory[3 * 020000] | archive.memory[3 * 020000 + 1] << 8)), Oct(0111));
+}
+
+TEST(SnapshotPartsTest, FloppyGapAnswersAsTheLoadedPagingSays)
+{
+    for (const int32_t paged : {1, 0}) {
+        CMotherboardFdd board;
+        if (!paged) board.WriteWord(CMotherboardFdd::kRegFloppyControl, 014);
+        CPartsArchive archive(true);
+        archive.state = paged;
+        archive.memory = Pattern(5, CMotherboardFdd::kBasicSize);
+
+        ASSERT_TRUE(board.Serialize(archive, ScreenPicture{}));
+
+        ASSERT_EQ(board.IsBasicPaged(), paged != 0);
+        bool answered = true;
+        try {
+            board.GetWord(0170000);
+        } catch (const CExceptionHalt&) {
+            answered = false;
+        }
+        EXPECT_EQ(answered, paged != 0) << paged;
+    }
 }
 
 struct LoadedPage {

@@ -43,6 +43,24 @@ TEST(ScenarioTest, StepsKeepTheirOrderAndArguments)
     EXPECT_FALSE(StepAt<step::SetColor>(scenario, 8).on);
 }
 
+TEST(ScenarioTest, KeyHoldsForItsTimeOrATenthOfASecond)
+{
+    using Unit = step::RunFor::Unit;
+    std::string error;
+    const Scenario scenario =
+        Parse({"--key", "40", "--key", "40:250ms", "--key", "40:2f", "--dump", "1001", "3"}, error);
+    ASSERT_EQ(error, "");
+    const step::PressKey plain = StepAt<step::PressKey>(scenario, 0);
+    EXPECT_EQ(plain.code, 040);
+    EXPECT_EQ(plain.hold.count, 100);
+    EXPECT_EQ(plain.hold.unit, Unit::Milliseconds);
+    EXPECT_EQ(StepAt<step::PressKey>(scenario, 1).hold.count, 250);
+    EXPECT_EQ(StepAt<step::PressKey>(scenario, 2).hold.count, 2);
+    EXPECT_EQ(StepAt<step::PressKey>(scenario, 2).hold.unit, Unit::Slices);
+    // A dump starts at the word that holds the address.
+    EXPECT_EQ(StepAt<step::Dump>(scenario, 3).address, 01000);
+}
+
 TEST(ScenarioTest, HelpIsNoStep)
 {
     std::string error;
@@ -78,15 +96,32 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUsage{"OnOffOther", {"--emulate-tape-save", "yes"}},
                       BadUsage{"DisasmNoCount", {"--disasm", "100000", "0"}},
                       BadUsage{"DisasmNotOctal", {"--disasm", "100009", "3"}},
-                      BadUsage{"BreakBeyondTheAddressSpace", {"--break", "200000"}}),
+                      BadUsage{"BreakBeyondTheAddressSpace", {"--break", "200000"}},
+                      BadUsage{"KeyHoldWithoutUnit", {"--key", "12:100"}}, BadUsage{"KeyHoldEmpty", {"--key", "12:"}},
+                      BadUsage{"KeyCodeMissing", {"--key", ":100ms"}}, BadUsage{"KeyReadNotOctal", {"--key-read", "8"}},
+                      BadUsage{"TypePaceWithoutUnit", {"--type-pace", "100"}},
+                      BadUsage{"DumpNoCount", {"--dump", "1000", "0"}},
+                      BadUsage{"DumpBeyondTheAddressSpace", {"--dump", "1000", "32769"}},
+                      BadUsage{"PrintListingNotOctal", {"--print-listing", "100000", "1008", "x.pdf"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A valid value for each argument name the options use.
 std::string Sample(std::string_view argumentName)
 {
-    static const std::map<std::string_view, std::string> samples = {
-        {"DIR", "home"}, {"N", "2"},         {"T", "3s"},         {"TEXT", "PRINT 1\\n"}, {"CODE", "12"},
-        {"FILE", "x.bin"}, {"FILE.wav", "x.wav"}, {"on|off", "on"}, {"LETTER", "A"},          {"ADDR", "1000"}};
+    static const std::map<std::string_view, std::string> samples = {{"DIR", "home"},
+                                                                    {"N", "2"},
+                                                                    {"T", "3s"},
+                                                                    {"TEXT", "PRINT 1\\n"},
+                                                                    {"CODE", "12"},
+                                                                    {"FILE", "x.bin"},
+                                                                    {"FILE.wav", "x.wav"},
+                                                                    {"on|off", "on"},
+                                                                    {"LETTER", "A"},
+                                                                    {"ADDR", "1000"},
+                                                                    {"CODE[:HOLD]", "12:250ms"},
+                                                                    {"FROM", "100000"},
+                                                                    {"TO", "100400"},
+                                                                    {"FILE.pdf", "x.pdf"}};
     const auto found = samples.find(argumentName);
     EXPECT_NE(found, samples.end()) << "no sample value for " << argumentName;
     return found == samples.end() ? std::string() : found->second;

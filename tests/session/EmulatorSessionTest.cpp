@@ -126,6 +126,29 @@ TEST(EmulatorSessionTest, PauseAfterStartBuildsAStoppedMachine)
     EXPECT_TRUE(session.Machine()->IsRunning());
 }
 
+// The machine tells of a break inside a slice twice (the break, then the slice); the
+// debug views hear of each stop once, and of each new machine's first stop.
+TEST(EmulatorSessionTest, EachStopRefreshesTheDebugViewsOnce)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    SetOption(home, "Pause CPU after emulator start", "yes");
+    CRecordingHost host;
+    CEmulatorSession session(home.Path(), host);
+    int refreshes = 0;
+    session.SetDebugRefreshHandler([&refreshes] { ++refreshes; });
+    ASSERT_TRUE(session.BuildMachine(1));
+    EXPECT_EQ(refreshes, 1);
+    for (int step = 1; step <= 3; ++step) {
+        session.Debugger().StepInto();
+        session.RunSlice(false);
+        EXPECT_FALSE(session.Machine()->IsRunning());
+        EXPECT_EQ(refreshes, 1 + step);
+    }
+    ASSERT_TRUE(session.BuildMachine(1));
+    EXPECT_EQ(refreshes, 5);
+}
+
 TEST(EmulatorSessionTest, PerformanceLineCountsFiftySlicesAsASecond)
 {
     TERVANE_REQUIRE_ROMS();

@@ -298,6 +298,22 @@ TEST(IniWriteFileTest, RefusesWhatTheLinesCannotHold)
     fs::remove_all(dir);
 }
 
+TEST(IniWriteFileTest, SeveralKeysAreWrittenAllOrNone)
+{
+    const fs::path dir = test::MakeTempDir("tervane-ini");
+    const fs::path path = dir / "tervane.ini";
+    WriteBytes(path, "[Options]\r\nSound=yes\r\n[Drives]\r\nDrive B:=old\r\n");
+
+    const ProfileEntry refused[] = {{"Drive A:", "Img/a.img"}, {"Drive B:", "b\nDrive C:=c"}};
+    EXPECT_FALSE(WriteProfileStrings(path.string(), "Drives", refused));
+    EXPECT_EQ(ReadBytes(path), "[Options]\r\nSound=yes\r\n[Drives]\r\nDrive B:=old\r\n");
+
+    const ProfileEntry entries[] = {{"Drive A:", "Img/a.img"}, {"Drive B:", "Img/"}};
+    ASSERT_TRUE(WriteProfileStrings(path.string(), "Drives", entries));
+    EXPECT_EQ(ReadBytes(path), "[Options]\r\nSound=yes\r\n[Drives]\r\nDrive B:=Img/\r\nDrive A:=Img/a.img\r\n");
+    fs::remove_all(dir);
+}
+
 TEST(IniWriteFileTest, KeepsPermissionsAndFollowsALink)
 {
     const fs::path dir = test::MakeTempDir("tervane-ini");

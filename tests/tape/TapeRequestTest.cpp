@@ -148,7 +148,7 @@ TEST_F(TapeRequestTest, LoadsAtTheFilesAddressOrTheBlocksOverride)
         EXPECT_EQ(Result(), 0);
         EXPECT_EQ(Oct(m_board.PeekWord(0264)), Oct(at));
         EXPECT_EQ(m_board.PeekWord(0266), 3);
-        EXPECT_EQ(Oct(m_board.PeekWord(kBlock + 22)), Oct(at));
+        EXPECT_EQ(Oct(m_board.PeekWord(kBlock + 22)), Oct(02000)) << "the header's address, as the tape gives it";
         EXPECT_EQ(m_board.PeekWord(kBlock + 24), 3);
         EXPECT_EQ(Oct(m_board.Cpu().GetReg(5)), Oct(static_cast<uint16_t>(at + 3)));
         ExpectReturnedToCaller();
@@ -196,6 +196,42 @@ TEST_F(TapeRequestTest, PendingProgramNameIsUsedOnce)
     Block(3, 0, 0, "OTHER");
     Handle();
     EXPECT_EQ(m_board.PeekByte(02000), 0x02);
+}
+
+// The name found on tape, after the loaded length: the block's own name, byte for byte,
+// when the file was found by it; otherwise the name the file's record would carry.
+TEST_F(TapeRequestTest, LoadStoresTheNameFoundOnTape)
+{
+    WriteBytes(fs::path(m_programDirectory) / "MYGAME", {0, 04, 1, 0, 0x01});
+    WriteBytes(fs::path(m_programDirectory) / "Picked.bin", {0, 04, 1, 0, 0x02});
+    struct Case {
+        std::string blockName;
+        std::string pending;
+        std::string found;
+    };
+    const Case cases[] = {
+        {std::string("MY GAME\n") + std::string(8, '\0'), "", std::string("MY GAME\n") + std::string(8, '\0')},
+        {"MYGAME          ", "", "MYGAME          "},
+        {"OTHER           ", "Picked.bin", "Picked          "},
+    };
+    for (const Case& c : cases) {
+        Called();
+        Block(3, 0, 0, c.blockName);
+        m_pending = c.pending;
+        Handle();
+        ASSERT_EQ(Result(), 0) << c.blockName;
+        std::string found;
+        for (uint16_t i = 0; i < 16; ++i) found += static_cast<char>(m_board.PeekByte(kBlock + 26 + i));
+        EXPECT_EQ(found, c.found) << c.blockName;
+    }
+
+    m_dialogs.openAnswer = (fs::path(m_programDirectory) / "Picked.bin").string();
+    Called();
+    Block(3, 0, 0, "");
+    Handle();
+    ASSERT_EQ(Result(), 0);
+    EXPECT_EQ(m_board.PeekByte(kBlock + 26), 'P');
+    EXPECT_EQ(m_board.PeekByte(kBlock + 41), ' ');
 }
 
 TEST_F(TapeRequestTest, FileOverTheStackStopsTheScriptAndContinuesAtTheNewTop)
@@ -248,17 +284,16 @@ TEST_F(TapeRequestTest, CancelledDialogLeavesResultFourAndAsksWithAnEmptyPath)
     ExpectReturnedToCaller();
 }
 
-TEST_F(TapeRequestTest, SaveWritesTheBlockAndTheEndAndLengthCells)
+TEST_F(TapeRequestTest, SaveWritesTheFileAndLeavesTheLastFileCells)
 {
     for (uint16_t i = 0; i < 0100; ++i) m_board.PokeByte(01000 + i, static_cast<uint8_t>(i * 3));
+    for (const uint16_t cell : std::initializer_list<uint16_t>{0264, 0266, 0346, 0350}) m_board.PokeWord(cell, 012345);
     Block(2, 01000, 0100, "SAVED");
     Handle();
 
     EXPECT_EQ(Result(), 0);
-    EXPECT_EQ(Oct(m_board.PeekWord(0264)), Oct(01100));
-    EXPECT_EQ(Oct(m_board.PeekWord(0346)), Oct(01100));
-    EXPECT_EQ(Oct(m_board.PeekWord(0266)), Oct(0100));
-    EXPECT_EQ(Oct(m_board.PeekWord(0350)), Oct(0100));
+    // The monitor's write leaves the cells of the last file read as they were.
+    for (const uint16_t cell : std::initializer_list<uint16_t>{0264, 0266, 0346, 0350}) EXPECT_EQ(Oct(m_board.PeekWord(cell)), Oct(012345)) << Oct(cell);
     const std::vector<uint8_t> file = ReadBytes(m_dir / "saves" / "SAVED");
     ASSERT_EQ(file.size(), 4u + 0100);
     EXPECT_EQ(file[0] | file[1] << 8, 01000);

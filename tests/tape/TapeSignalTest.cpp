@@ -8,10 +8,8 @@
 #include <fstream>
 #include <vector>
 
-#include "session/EmulatorSession.h"
-#include "sound/SoundSinks.h"
 #include "support/ProgramHome.h"
-#include "support/TestMachine.h"
+#include "support/TapeBench.h"
 #include "support/TestPaths.h"
 
 namespace tervane {
@@ -19,49 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CProgramHome;
-using test::CRecordingHost;
+using CSignalBench = test::CTapeBench;
 
 constexpr uint16_t kBlock = test::kTapeCallBlock;
 constexpr uint16_t kData = 04000;
 constexpr uint16_t kLength = 0600;
-
-// A session with the firmware booted into BASIC and a sound output that takes blocks at once.
-class CSignalBench {
-public:
-    explicit CSignalBench(const CProgramHome& home)
-        : m_session(home.Path(), m_host), m_sink(m_session.GetSettings().cpuSetsPerSecond, false)
-    {
-        m_session.AttachSoundSink(&m_sink);
-        m_session.UseEmulatedClock();
-        m_session.GetSettings().emulateTapeLoad = false;
-        m_session.GetSettings().emulateTapeSave = false;
-        EXPECT_TRUE(m_session.BuildMachine(1));
-        Run(150);
-    }
-
-    CEmulatorSession& Session() { return m_session; }
-    CMotherboard& Machine() { return *m_session.Machine(); }
-    void Run(int slices)
-    {
-        for (int i = 0; i < slices; ++i) m_session.RunSlice(false);
-    }
-    // Calls the monitor's tape routine (EMT 36) for the block and runs until the program
-    // reaches its closing branch or the time runs out; true when it got there.
-    bool CallTapeRoutine(uint8_t command, uint16_t address, uint16_t length, const char* name, int maxSlices)
-    {
-        test::PrepareTapeRoutineCall(Machine(), command, address, length, name);
-        for (int i = 0; i < maxSlices; ++i) {
-            Run(1);
-            if (Machine().Cpu().GetReg(CCpu::kPC) == test::kTapeCallEnd) return true;
-        }
-        return false;
-    }
-
-private:
-    CRecordingHost m_host;
-    CEmulatorSession m_session;
-    CImmediateSoundSink m_sink;
-};
 
 std::vector<uint8_t> Pattern()
 {

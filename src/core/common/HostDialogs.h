@@ -13,6 +13,8 @@ struct FileDialogRequest {
     std::string directory;
     std::string filter;
     std::string defaultExtension;
+    // An open dialog for memory states shows the selected state's picture beside the list.
+    bool previewStates = false;
 };
 
 // Questions and messages that the emulation puts to the user. The desktop program shows

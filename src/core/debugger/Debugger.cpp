@@ -170,31 +170,41 @@ const char* CDebugger::BreakContinueMenuText() const
 bool CDebugger::BreakOrContinue()
 {
     if (!m_machine) return false;
-    if (m_machine->IsRunning())
+    if (m_machine->IsRunning()) {
         m_machine->Break();
-    else
+    } else {
+        m_lastRun = RunCommand::Continue;
         m_machine->Run();
+    }
     return m_machine->IsRunning();
 }
 
 void CDebugger::StepInto()
 {
-    if (IsEnabled(DebugCommand::StepInto)) m_machine->StepInto();
+    if (!IsEnabled(DebugCommand::StepInto)) return;
+    m_lastRun = RunCommand::StepInto;
+    m_machine->StepInto();
 }
 
 void CDebugger::StepOver()
 {
-    if (IsEnabled(DebugCommand::StepOver)) m_machine->StepOver();
+    if (!IsEnabled(DebugCommand::StepOver)) return;
+    m_lastRun = RunCommand::StepOver;
+    m_machine->StepOver();
 }
 
 void CDebugger::StepOut()
 {
-    if (IsEnabled(DebugCommand::StepOut)) m_machine->StepOut();
+    if (!IsEnabled(DebugCommand::StepOut)) return;
+    m_lastRun = RunCommand::StepOut;
+    m_machine->StepOut();
 }
 
 void CDebugger::RunToCursor()
 {
-    if (IsEnabled(DebugCommand::RunToCursor)) m_machine->RunTo(GetSelectedAddress());
+    if (!IsEnabled(DebugCommand::RunToCursor)) return;
+    m_lastRun = RunCommand::RunToCursor;
+    m_machine->RunTo(GetSelectedAddress());
 }
 
 void CDebugger::ToggleBreakpoint()
@@ -232,6 +242,36 @@ DebugViewData CDebugger::ViewData() const
         data.dump[i] = PeekWord(static_cast<uint16_t>(m_dumpAddress + 2 * i));
     }
     return data;
+}
+
+uint16_t CDebugger::GetPc() const { return m_machine ? m_machine->Cpu().GetReg(CCpu::kPC) : 0; }
+
+std::string CDebugger::StopDescription() const
+{
+    if (!m_machine) return std::string();
+    if (m_machine->IsRunning()) return "Running";
+    const bool steppingOver = m_lastRun == RunCommand::StepOver;
+    const char* what = "Stopped by Break at ";
+    switch (m_machine->LastBreakReason()) {
+    case BreakReason::Command:
+        break;
+    case BreakReason::Breakpoint:
+        what = "Stopped at breakpoint ";
+        break;
+    case BreakReason::Address:
+        what = steppingOver ? "Stepped over to " : "Ran to ";
+        break;
+    case BreakReason::Step:
+        what = steppingOver ? "Stepped over to " : "Stepped into ";
+        break;
+    case BreakReason::Return:
+        what = "Stepped out to ";
+        break;
+    case BreakReason::Fault:
+        what = "Stopped by a fault at ";
+        break;
+    }
+    return what + FormatOctal(GetPc());
 }
 
 bool CDebugger::ApplyRegisterWrite(int n, uint16_t value)

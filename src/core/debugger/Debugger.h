@@ -136,6 +136,12 @@ public:
     // The machine stopped: the debug view moves to PC. The views then show ViewData.
     void OnDebugRefresh();
     DebugViewData ViewData() const;
+    // The PC of the attached machine (0 without one), where the debug view marks the
+    // current instruction.
+    uint16_t GetPc() const;
+    // Why the machine stopped last, and where: "Stopped at breakpoint 1000", "Stepped over
+    // to 1004"; "Running" while it runs and empty without a machine.
+    std::string StopDescription() const;
 
     // Edits in the registers pane and the dump. A register (R0..R5, SP, PC) is set as
     // typed, and a new PC becomes the debug view's first row; a memory or device register
@@ -146,6 +152,9 @@ public:
     bool ApplyWrite(uint16_t address, uint16_t value);
 
 private:
+    // The command that last let the machine run, which names the stop it ends with.
+    enum class RunCommand { Continue, StepInto, StepOver, StepOut, RunToCursor };
+
     void AttachBreakpointsToMachine();
     uint16_t PeekWord(uint16_t address) const;
     bool IsStopped() const;
@@ -156,6 +165,7 @@ private:
     uint16_t m_dumpAddress = kInitialDumpAddress;
     int m_rowCount = 0;
     int m_selectedRow = kNoRow;
+    RunCommand m_lastRun = RunCommand::Continue;
 };
 
 }  // namespace tervane

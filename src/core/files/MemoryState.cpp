@@ -25,7 +25,7 @@ constexpr int32_t kHighestStopMode = 0177777;
 // ---------------------------------------------------------------------------------------
 // The resume chunk
 
-ResumeState ResumeState::Capture(const CMotherboard& machine, HeldKeys keys, SoundLevels levels)
+ResumeState ResumeState::Capture(const CMotherboard& machine, HeldKeys heldKeys, SoundLevels levels)
 {
     const CCpu& cpu = machine.Cpu();
     ResumeState state;
@@ -39,14 +39,12 @@ ResumeState ResumeState::Capture(const CMotherboard& machine, HeldKeys keys, Sou
     state.haltTrapAfterDialog = machine.IsHaltTrapAfterDialog();
     state.timerPrescaler = CMotherboard::TimerPrescaler();
     state.soundUnits = machine.Ticks();
-    state.controlHeld = keys.control;
-    state.shiftHeld = keys.shift;
-    state.keyHeld = keys.key;
+    state.keys = heldKeys;
     state.levels = levels;
     return state;
 }
 
-void ResumeState::Apply(CMotherboard& machine, HeldKeys& keys) const
+void ResumeState::Apply(CMotherboard& machine, HeldKeys& heldKeys) const
 {
     CCpu& cpu = machine.Cpu();
     cpu.SetTicks(cpuTicks);
@@ -59,7 +57,7 @@ void ResumeState::Apply(CMotherboard& machine, HeldKeys& keys) const
     machine.SetHaltTrapAfterDialog(haltTrapAfterDialog);
     CMotherboard::SetTimerPrescaler(timerPrescaler);
     machine.SetSoundUnits(soundUnits);
-    keys = HeldKeys{controlHeld, shiftHeld, keyHeld};
+    heldKeys = keys;
 }
 
 std::string ResumeState::Encode() const
@@ -68,9 +66,9 @@ std::string ResumeState::Encode() const
     if (haltTrapRequested) flags |= kFlagHaltTrapRequested;
     if (waitReleased) flags |= kFlagWaitReleased;
     if (haltTrapAfterDialog) flags |= kFlagHaltTrapAfterDialog;
-    if (controlHeld) flags |= kFlagControlHeld;
-    if (shiftHeld) flags |= kFlagShiftHeld;
-    if (keyHeld) flags |= kFlagKeyHeld;
+    if (keys.control) flags |= kFlagControlHeld;
+    if (keys.shift) flags |= kFlagShiftHeld;
+    if (keys.key) flags |= kFlagKeyHeld;
 
     std::string data;
     AppendLittleEndian(data, kVersion);
@@ -98,9 +96,9 @@ std::optional<ResumeState> ResumeState::Decode(std::span<const uint8_t> data)
     state.haltTrapRequested = flags & kFlagHaltTrapRequested;
     state.waitReleased = flags & kFlagWaitReleased;
     state.haltTrapAfterDialog = flags & kFlagHaltTrapAfterDialog;
-    state.controlHeld = flags & kFlagControlHeld;
-    state.shiftHeld = flags & kFlagShiftHeld;
-    state.keyHeld = flags & kFlagKeyHeld;
+    state.keys.control = flags & kFlagControlHeld;
+    state.keys.shift = flags & kFlagShiftHeld;
+    state.keys.key = flags & kFlagKeyHeld;
     state.cpuTicks = GetLittleEndian<uint64_t>(bytes + 8);
     state.soundUnits = GetLittleEndian<uint64_t>(bytes + 16);
     state.stopMode = static_cast<int32_t>(GetLittleEndian<uint32_t>(bytes + 24));

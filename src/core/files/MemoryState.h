@@ -60,13 +60,11 @@ struct ResumeState {
     bool haltTrapAfterDialog = false;
     int32_t timerPrescaler = 64;
     uint64_t soundUnits = 0;
-    bool controlHeld = false;
-    bool shiftHeld = false;
-    bool keyHeld = false;
+    HeldKeys keys;
     SoundLevels levels;
 
-    static ResumeState Capture(const CMotherboard& machine, HeldKeys keys, SoundLevels levels);
-    void Apply(CMotherboard& machine, HeldKeys& keys) const;
+    static ResumeState Capture(const CMotherboard& machine, HeldKeys heldKeys, SoundLevels levels);
+    void Apply(CMotherboard& machine, HeldKeys& heldKeys) const;
 
     std::string Encode() const;
     // Empty for a version 0, a chunk shorter than its version's fields, or a value the

@@ -1,8 +1,12 @@
 #include "input/Keyboard.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 
+#include "input/BkCharacters.h"
+#include "input/NaturalKeyboard.h"
 #include "machine/Motherboard.h"
 
 namespace tervane {
@@ -97,7 +101,37 @@ int TranslateKey(PcKey key, bool shift)
     return shift ? kKeyCodes[index].shifted : kKeyCodes[index].code;
 }
 
-void CKeyboard::KeyDown(CMotherboard& board, PcKey key)
+void CKeyboard::ReleaseAll()
+{
+    m_controlHeld = m_shiftHeld = m_keyHeld = false;
+    m_down.clear();
+}
+
+void CKeyboard::ClearQueue()
+{
+    m_queue.Clear();
+    m_queue.SetRussian(false);
+}
+
+void CKeyboard::SwitchAlphabet(BkAlphabet alphabet)
+{
+    if (alphabet == BkAlphabet::Cyrillic && !m_queue.IsRussian()) m_queue.Type({kBkRus, kKeyboardVector});
+    if (alphabet == BkAlphabet::Latin && m_queue.IsRussian()) m_queue.Type({kBkLat, kKeyboardVector});
+}
+
+void CKeyboard::TypeText(std::u32string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A line ends in CR LF on some systems: one ВВОД.
+        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+        const std::optional<BkCharacter> typed = BkCharacterOf(text[i]);
+        if (!typed) continue;
+        SwitchAlphabet(typed->alphabet);
+        m_queue.Type({typed->code, kKeyboardVector});
+    }
+}
+
+void CKeyboard::KeyDown(CMotherboard& board, PcKey key, std::u32string_view text)
 {
     if (key == PcKey::Pause) {
         board.RequestHaltTrap();  // the STOP key
@@ -115,11 +149,24 @@ void CKeyboard::KeyDown(CMotherboard& board, PcKey key)
         m_shiftHeld = true;
         return;
     }
-    if (m_keyHeld) return;
-    const int code = TranslateKey(key, m_shiftHeld);
-    if (code < 0) return;
+    const bool repeat = std::ranges::find(m_down, key) != m_down.end();
+    // With "Emulate BK Keyboard" the PC's auto-repeat of a held key types nothing.
+    if (repeat && m_keyHeld) return;
+
+    BkKeyStroke stroke{};
+    if (m_natural) {
+        const std::optional<NaturalStroke> natural = NaturalKeyStroke(key, text, m_controlHeld, m_shiftHeld);
+        if (!natural) return;
+        SwitchAlphabet(natural->alphabet);
+        stroke = natural->stroke;
+    } else {
+        const int code = TranslateKey(key, m_shiftHeld);
+        if (code < 0) return;
+        stroke = {static_cast<uint8_t>(code & 0177), m_controlHeld ? kKeyboardControlVector : kKeyboardVector};
+    }
+    if (!repeat) m_down.push_back(key);
     if (m_emulateBkKeyboard) m_keyHeld = true;
-    PressMachineKey(board, code, m_controlHeld ? kKeyboardControlVector : kKeyboardVector);
+    m_queue.Press(board, stroke, static_cast<int>(key));
 }
 
 void CKeyboard::KeyUp(CMotherboard& board, PcKey key)
@@ -134,8 +181,9 @@ void CKeyboard::KeyUp(CMotherboard& board, PcKey key)
     } else if (key == PcKey::Control) {
         m_controlHeld = false;
     } else {
-        m_keyHeld = false;
-        ReleaseMachineKey(board);
+        std::erase(m_down, key);
+        m_keyHeld = !m_down.empty() && m_keyHeld;
+        m_queue.Release(board, static_cast<int>(key));
     }
 }
 

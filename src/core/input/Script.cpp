@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/Paths.h"
+#include "input/BkCharacters.h"
 #include "input/KeyboardPort.h"
 #include "machine/Cpu.h"
 #include "machine/Motherboard.h"
@@ -13,21 +14,28 @@ namespace tervane {
 
 namespace {
 
-constexpr uint8_t kRus = 016;
-constexpr uint8_t kLat = 017;
-constexpr uint8_t kLineFeed = 012;
+constexpr uint8_t kRus = kBkRus;
+constexpr uint8_t kLat = kBkLat;
+constexpr uint8_t kLineFeed = kBkEnter;
 constexpr char kPause = '|';
-
-// KOI8-R codes of the Cyrillic letters of code page 1251, А..Я then а..я (0300..0377).
-constexpr uint8_t kKoi8OfCp1251Letters[64] = {
-    0xE1, 0xE2, 0xF7, 0xE7, 0xE4, 0xE5, 0xF6, 0xFA, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF, 0xF0,
-    0xF2, 0xF3, 0xF4, 0xF5, 0xE6, 0xE8, 0xE3, 0xFE, 0xFB, 0xFD, 0xFF, 0xF9, 0xF8, 0xFC, 0xE0, 0xF1,
-    0xC1, 0xC2, 0xD7, 0xC7, 0xC4, 0xC5, 0xD6, 0xDA, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0,
-    0xD2, 0xD3, 0xD4, 0xD5, 0xC6, 0xC8, 0xC3, 0xDE, 0xDB, 0xDD, 0xDF, 0xD9, 0xD8, 0xDC, 0xC0, 0xD1,
-};
 
 constexpr bool IsCyrillicLetter(uint8_t character) { return character >= 0300; }
 constexpr bool IsLatinPrintable(uint8_t character) { return character >= 040 && character <= 0177; }
+
+// The monitor's wait for a key (its routine at 0101010, which EMT 6 and the keyboard
+// input of BASIC and FOCAL use): a loop that polls the one-key buffer the keyboard
+// interrupt fills. A program seen in it at a step's end has done with the keys before.
+constexpr uint16_t kKeyWaitLoopStart = 0101020;
+constexpr uint16_t kKeyWaitLoopEnd = 0101122;
+constexpr uint16_t kKeyWaitLoopBranch = 0101120;
+constexpr uint16_t kKeyWaitLoopBranchWord = 001737;  // BEQ 101020
+
+bool IsWaitingForKey(const CMotherboard& machine)
+{
+    const uint16_t pc = machine.Cpu().GetReg(CCpu::kPC);
+    return pc >= kKeyWaitLoopStart && pc <= kKeyWaitLoopEnd &&
+        machine.PeekWord(kKeyWaitLoopBranch) == kKeyWaitLoopBranchWord;
+}
 
 }  // namespace
 
@@ -47,12 +55,14 @@ void CScript::Start(const std::string& path)
     m_text.reset();
     m_path = ToForwardSlashes(path);
     m_line.clear();
+    m_pace = {};
 }
 
-void CScript::StartText(std::string text)
+void CScript::StartText(std::string text, TypingPace pace)
 {
     Start(std::string());
     m_text = std::move(text);
+    m_pace = pace;
 }
 
 bool CScript::Open()
@@ -67,6 +77,20 @@ bool CScript::Open()
     m_line.clear();
     m_position = 0;
     m_mark = m_clock();
+    m_lineSent = false;
+    m_keyHeld = false;
+    if (!m_text) {
+        std::string first;
+        const std::streampos start = m_input->tellg();
+        std::getline(*m_input, first);
+        if (!first.empty() && first.back() == '\r') first.pop_back();
+        if (first == kWaitAfterLineDirective) {
+            m_pace.waitAfterLine = true;
+        } else {
+            m_input->clear();
+            m_input->seekg(start);
+        }
+    }
     return true;
 }
 
@@ -85,6 +109,24 @@ bool CScript::HasDelayPassed() const
     return elapsed * 0.001 >= kDelay;
 }
 
+bool CScript::IsLineTaken() const
+{
+    return !m_lineSent || IsWaitingForKey(*m_machine) || Since(m_lineMark) >= kLineWaitLimitMs;
+}
+
+bool CScript::HoldOrRest()
+{
+    if (m_pace.keyMilliseconds == 0) return false;
+    if (Since(m_keyMark) < m_pace.keyMilliseconds) return true;
+    if (m_keyHeld) {
+        ReleaseMachineKey(*m_machine);
+        m_keyHeld = false;
+        m_keyMark = m_clock();
+        return true;
+    }
+    return false;
+}
+
 bool CScript::Step()
 {
     if (!m_machine || !IsRunning()) return IsRunning();
@@ -93,6 +135,9 @@ bool CScript::Step()
         return false;
     }
     if (!HasDelayPassed()) return true;
+    if (HoldOrRest()) return true;
+    if (!IsLineTaken()) return true;
+    m_lineSent = false;
 
     if (m_position >= m_line.size()) {
         // The key stays down for a whole line and is let go before the next one.
@@ -106,9 +151,10 @@ bool CScript::Step()
     }
 
     // The machine has not read the previous code yet, or it does not take interrupts now:
-    // the same character is tried again on a later step.
-    if ((m_machine->PeekWord(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady) ||
-        (m_machine->GetPSW() & CCpu::kPswPriority))
+    // the same character is tried again on a later step. Paced keys go whatever it reads.
+    if (m_pace.keyMilliseconds == 0 &&
+        ((m_machine->PeekWord(CMotherboard::kRegKeyboardStatus) & CMotherboard::kKeyReady) ||
+         (m_machine->GetPSW() & CCpu::kPswPriority)))
         return true;
 
     const auto character = static_cast<uint8_t>(m_line[m_position++]);
@@ -124,14 +170,22 @@ bool CScript::Step()
         --m_position;
     } else {
         Type(character);
+        if (character == kLineFeed && m_pace.waitAfterLine) {
+            m_lineSent = true;
+            m_lineMark = m_clock();
+        }
     }
     return true;
 }
 
 void CScript::Type(uint8_t character)
 {
-    const uint8_t code = IsCyrillicLetter(character) ? kKoi8OfCp1251Letters[character - 0300] : character;
+    const uint8_t code = IsCyrillicLetter(character) ? Koi8OfCp1251Letter(character) : character;
     PressMachineKey(*m_machine, code, kKeyboardVector);
+    if (m_pace.keyMilliseconds != 0) {
+        m_keyHeld = true;
+        m_keyMark = m_clock();
+    }
 }
 
 }  // namespace tervane

@@ -11,11 +11,21 @@ namespace tervane {
 
 class CMotherboard;
 
+// How a script types.
+struct TypingPace {
+    // After each line feed, the next key waits until the program asks for a key again.
+    bool waitAfterLine = false;
+    // Each key held down this long and let go for as long, whatever the program reads;
+    // 0 types each key once the machine has taken the one before.
+    uint32_t keyMilliseconds = 0;
+};
+
 // The script runner: types the text of a script file (".bkscript", code page 1251) into
 // the BK's keyboard, one key per step and only when the machine has read the previous
 // one. Every line ends with the BK's Enter (012); "|" is not typed but pauses for a
 // second; Cyrillic letters go as KOI8-R codes, with RUS and LAT typed to switch the BK's
-// keyboard between alphabets.
+// keyboard between alphabets. A script file whose first line is "#wait-after-line" (not
+// typed) waits after each line until the program asks for a key again, as TypingPace says.
 class CScript {
 public:
     // Milliseconds of some monotonic clock; differences are taken modulo 2^32.
@@ -23,6 +33,10 @@ public:
 
     // Seconds to wait after the start and after each pause character.
     static constexpr double kDelay = 1.0;
+    // The first line of a script file that asks to wait after each line.
+    static constexpr const char* kWaitAfterLineDirective = "#wait-after-line";
+    // A program that never asks for a key through the monitor gets the next line after this.
+    static constexpr uint32_t kLineWaitLimitMs = 10'000;
 
     // The steady clock's milliseconds.
     static uint32_t SteadyMilliseconds();
@@ -41,7 +55,7 @@ public:
     // file is opened by the next Step. An empty path only ends the running script.
     void Start(const std::string& path);
     // The same for a text that is no file: typed as a script file with this content.
-    void StartText(std::string text);
+    void StartText(std::string text, TypingPace pace = {});
     void Stop() { Start(std::string()); }
 
     // One step of typing, once per emulation slice; true while a script runs.
@@ -57,15 +71,25 @@ private:
     bool ReadLine();
     void Type(uint8_t character);
     bool HasDelayPassed() const;
+    uint32_t Since(uint32_t mark) const { return m_clock() - mark; }
+    // Whether the program is back asking for a key after a line, or has had long enough.
+    bool IsLineTaken() const;
+    // The paced keys: a step of holding or letting go; true while that goes on.
+    bool HoldOrRest();
 
     CMotherboard* m_machine = nullptr;
     Clock m_clock;
     std::string m_path;
     std::optional<std::string> m_text;
+    TypingPace m_pace;
     std::unique_ptr<std::istream> m_input;
     std::string m_line;
     size_t m_position = 0;
     uint32_t m_mark = 0;
+    bool m_lineSent = false;  // a line feed was typed and the program has yet to ask again
+    uint32_t m_lineMark = 0;
+    bool m_keyHeld = false;  // a paced key is down
+    uint32_t m_keyMark = 0;  // when the paced key went down or up
     bool m_russianMode = false;
 };
 

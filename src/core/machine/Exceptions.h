@@ -21,6 +21,7 @@ private:
 };
 
 inline constexpr const char* kCantWriteAddress = "Can't write this address.";
+inline constexpr const char* kCantReadAddress = "Can't read this address.";
 inline constexpr const char* kWrongAddressing = "Wrong addressing";
 
 // A firmware module that could not be opened; the machine must not be run.

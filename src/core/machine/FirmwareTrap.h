@@ -12,8 +12,9 @@ class CMotherboard;
 // the routine's whole work, changing registers, memory and PC (the monitor's tape routine,
 // the floppy driver's sector transfer).
 struct FirmwareTrap {
+    using Handler = std::function<void(CMotherboard&)>;
     uint16_t address = 0;
-    std::function<void(CMotherboard&)> handler;
+    Handler handler;
 };
 
 }  // namespace tervane

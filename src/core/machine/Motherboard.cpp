@@ -53,6 +53,7 @@ uint8_t CMotherboard::GetByte(uint32_t address)
     if (IsRegisterPseudoAddress(address)) return m_image[RegisterImageOffset(address)];
     const uint16_t local = static_cast<uint16_t>(address);
     if (local >= kRegistersStart) return static_cast<uint8_t>(ReadRegister(local, true));
+    if (!BlockAnswers(local)) return static_cast<uint8_t>(ReadUnfitted(local) >> (local & 1 ? 8 : 0));
     return m_image[local];
 }
 
@@ -64,6 +65,7 @@ uint16_t CMotherboard::GetWord(uint32_t address)
     }
     const uint16_t local = static_cast<uint16_t>(address & 0xFFFE);
     if (local >= kRegistersStart) return ReadRegister(local, false);
+    if (!BlockAnswers(local)) return ReadUnfitted(local);
     return LoadWord(local);
 }
 
@@ -107,6 +109,18 @@ void CMotherboard::WriteAboveRam(uint16_t address, uint16_t value)
 }
 
 void CMotherboard::RefuseWrite(uint16_t address) { throw CExceptionHalt(address, kCantWriteAddress); }
+
+void CMotherboard::RefuseRead(uint16_t address) { throw CExceptionHalt(address, kCantReadAddress); }
+
+uint16_t CMotherboard::ReadUnfitted(uint16_t address) { RefuseRead(address); }
+
+void CMotherboard::SetAnswering(uint32_t start, uint32_t end, bool answers)
+{
+    for (uint32_t block = start >> kBlockShift; block < (end >> kBlockShift) && block < 16; ++block) {
+        const auto bit = static_cast<uint16_t>(1u << block);
+        m_answeringBlocks = static_cast<uint16_t>(answers ? (m_answeringBlocks | bit) : (m_answeringBlocks & ~bit));
+    }
+}
 
 void CMotherboard::OnScreenWriteWord(uint16_t address, uint16_t value)
 {
@@ -217,7 +231,7 @@ void CMotherboard::LoadModule(const char* key, uint8_t* destination, size_t capa
     LoadRomModule(m_roms ? m_roms->ModulePath(key) : std::string(), destination, capacity);
 }
 
-void CMotherboard::SetFirmwareTrap(uint16_t address, std::function<void(CMotherboard&)> handler)
+void CMotherboard::SetFirmwareTrap(uint16_t address, FirmwareTrap::Handler handler)
 {
     for (size_t i = 0; i < m_firmwareTrapCount; ++i) {
         if (m_firmwareTraps[i].address == address) {
@@ -255,11 +269,11 @@ int CMotherboard::Step()
         }
 
         if (m_instructionAddress == m_stopMode) {
-            Break();
+            BreakFor(BreakReason::Address);
             return 0;
         }
         if (m_instructionHook && m_stopMode == kStopNever && m_instructionHook->StopBefore(m_instructionAddress)) {
-            Break();
+            BreakFor(BreakReason::Breakpoint);
             return 0;
         }
 
@@ -279,8 +293,10 @@ int CMotherboard::Step()
         if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
 
         m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
-        if (m_stopMode == kStopAfterStep || (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction())))
-            Break();
+        if (m_stopMode == kStopAfterStep)
+            BreakFor(BreakReason::Step);
+        else if (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction()))
+            BreakFor(BreakReason::Return);
         return static_cast<int>(units);
     } catch (const CExceptionHalt&) {
         // A fault while entering this trap leaves the step for RunSlice to handle.
@@ -328,7 +344,7 @@ bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
     const AccessViolationAnswer answer = m_dialogs ? m_dialogs->AskAccessViolation(text) : AccessViolationAnswer::Abort;
     switch (answer) {
     case AccessViolationAnswer::Abort:
-        Break();
+        BreakFor(BreakReason::Fault);
         return false;
     case AccessViolationAnswer::Ignore:
         m_showAccessViolationDialog = false;
@@ -343,7 +359,7 @@ bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
 void CMotherboard::HandleInternalError()
 {
     if (m_dialogs) m_dialogs->ShowError(kTextInternalError);
-    Break();
+    BreakFor(BreakReason::Fault);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -396,8 +412,9 @@ void CMotherboard::Stop()
     m_running = false;
 }
 
-void CMotherboard::Break()
+void CMotherboard::BreakFor(BreakReason reason)
 {
+    m_breakReason = reason;
     Notify(&IMachineObserver::OnEmulationStopped);
     m_stopMode = kStopNever;
     m_running = false;

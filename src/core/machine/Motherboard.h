@@ -18,6 +18,12 @@ class IHostDialogs;
 class IMachineArchive;
 class IMachineObserver;
 class IRomLocator;
+
+// What ended a run by a break: the Break command, a breakpoint, the address a run was to
+// stop at, a single step, a return from the subroutine stepped out of, or a fault the run
+// could not go on after.
+enum class BreakReason { Command, Breakpoint, Address, Step, Return, Fault };
+
 struct ScreenPicture;
 
 // The BK0010(01) as one object: the memory image, the processor, the memory map, the
@@ -31,6 +37,10 @@ public:
     static constexpr uint16_t kScreenStart = 040000;
     static constexpr uint16_t kRomStart = 0100000;
     static constexpr uint16_t kRegistersStart = 0177660;
+    // Below the registers, the bus is mapped in blocks of 4 KiB; a block where nothing is
+    // fitted gives no reply to a read.
+    static constexpr int kBlockShift = 12;
+    static constexpr uint32_t kBlockSize = 1u << kBlockShift;
 
     // Pseudo-addresses beyond the 16-bit space.
     static constexpr uint32_t kRegisterPseudoBase = 0xA0000;      // R0..R7 at + 2n
@@ -116,7 +126,7 @@ public:
     // machine takes at most kMaxFirmwareTraps. A trap at an address already trapped
     // replaces that one's handler.
     static constexpr size_t kMaxFirmwareTraps = 4;
-    void SetFirmwareTrap(uint16_t address, std::function<void(CMotherboard&)> handler);
+    void SetFirmwareTrap(uint16_t address, FirmwareTrap::Handler handler);
 
     // Power and time.
     void PowerOn(uint16_t startAddress);
@@ -135,7 +145,11 @@ public:
     void StepOut();
     void StepOver();
     void Stop();
-    void Break();
+    // Stops the run as the Break command does; the run-control stops give their own reason.
+    void Break() { BreakFor(BreakReason::Command); }
+    void BreakFor(BreakReason reason);
+    // Why the last run ended by a break.
+    BreakReason LastBreakReason() const { return m_breakReason; }
     bool IsRunning() const { return m_running; }
     int32_t GetStopMode() const { return m_stopMode; }
     void SetStopMode(int32_t mode) { m_stopMode = mode; }
@@ -201,10 +215,18 @@ protected:
     // A write above the RAM: a writable register takes it, anything else is refused.
     void WriteAboveRam(uint16_t address, uint16_t value);
     [[noreturn]] static void RefuseWrite(uint16_t address);
+    // A read where nothing is fitted: the bus times out and the processor traps to 04.
+    [[noreturn]] static void RefuseRead(uint16_t address);
+    // Says whether the blocks of [start, end) answer reads; both are block boundaries.
+    void SetAnswering(uint32_t start, uint32_t end, bool answers);
+    // A processor read in a block with no memory fitted: refused, unless a device of the
+    // variant has its registers there. Gives the whole word; a byte read takes its half.
+    virtual uint16_t ReadUnfitted(uint16_t address);
     void StoreWord(uint16_t address, uint16_t value);
     uint16_t LoadWord(uint16_t address) const;
 
 private:
+    bool BlockAnswers(uint16_t address) const { return ((m_answeringBlocks >> (address >> kBlockShift)) & 1u) != 0; }
     // Runs the handler of a firmware trap at PC.
     void RunFirmwareTraps();
     void Notify(void (IMachineObserver::*notification)());
@@ -214,6 +236,8 @@ private:
 
     std::unique_ptr<uint8_t[]> m_image;
     CCpu m_cpu;
+    // Bit n is set when block n answers reads; the base machine fills every socket.
+    uint16_t m_answeringBlocks = 0xFFFF;
 
     CDevice* m_screen = nullptr;
     CDevice* m_speaker = nullptr;
@@ -233,6 +257,7 @@ private:
     uint16_t m_pendingKeyboardVector = 0;
     uint16_t m_instructionAddress = 0;
     int32_t m_stopMode = kStopNever;
+    BreakReason m_breakReason = BreakReason::Command;
     CReturnTracker m_returnTracker;
 
     static int32_t s_timerPrescaler;

@@ -19,10 +19,9 @@ DriveValues ReadDriveValues(const std::string& configurationPath)
 
 bool WriteDriveValues(const std::string& configurationPath, const DriveValues& values)
 {
-    bool written = true;
-    for (int drive = 0; drive < kDriveCount; ++drive)
-        written = WriteProfileString(configurationPath, kSectionDrives, kDriveKeys[drive], values[drive]) && written;
-    return written;
+    std::array<ProfileEntry, kDriveCount> entries;
+    for (int drive = 0; drive < kDriveCount; ++drive) entries[drive] = {kDriveKeys[drive], values[drive]};
+    return WriteProfileStrings(configurationPath, kSectionDrives, entries);
 }
 
 int DriveIndexFromLetter(std::string_view letter)

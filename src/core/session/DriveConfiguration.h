@@ -13,8 +13,8 @@ namespace tervane {
 // The four values of the configuration file's "Drives" section as written, "" for a
 // missing key.
 DriveValues ReadDriveValues(const std::string& configurationPath);
-// Writes all four keys of the "Drives" section (the disk image manager's OK); false when
-// the file could not be written.
+// Writes all four keys of the "Drives" section (the disk image manager's OK) in one
+// replacement of the file; false, with the file as it was, when it could not be written.
 bool WriteDriveValues(const std::string& configurationPath, const DriveValues& values);
 
 // A drive letter, "A" to "D" with or without a colon, in either case: its drive index 0..3;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/HostDialogs.h"
 #include "common/Text.h"
@@ -10,6 +11,7 @@
 #include "files/MemoryState.h"
 #include "files/ProgramFile.h"
 #include "input/KeyboardPort.h"
+#include "machine/Cpu.h"
 #include "machine/Exceptions.h"
 #include "session/ProgramDirectory.h"
 #include "sound/SliceSound.h"
@@ -42,6 +44,7 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
       m_tapeSignal{[this](uint8_t* block, size_t samples) { m_tape.PlayBlock(block, samples); },
                    [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }}
 {
+    m_keyboard.SetNaturalKeyboard(m_settings.naturalKeyboard);
     m_keyboard.SetEmulateBkKeyboard(m_settings.emulateBkKeyboard);
     m_keyboard.SetJoystickEnabled(m_settings.joystickEnabled);
     m_screen.SetColorMode(m_settings.colorMode);
@@ -56,7 +59,7 @@ CEmulatorSession::~CEmulatorSession() { DestroyMachine(); }
 bool CEmulatorSession::SaveVolume(int32_t percent)
 {
     m_settings.volume = std::clamp(percent, 0, Settings::kMaxVolume);
-    return m_configuration.WriteText(kSectionOptions, Settings::kVolumeKey, std::to_string(m_settings.volume));
+    return m_configuration.WriteText(kSectionOptions, kKeyVolume, std::to_string(m_settings.volume));
 }
 
 bool CEmulatorSession::BuildMachine(int type)
@@ -100,6 +103,8 @@ void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
     // The tape control bar takes it here too once it exists.
     m_debugger.Attach(m_machine.get());
     m_script.SetMachine(m_machine.get());
+    m_stopShown = false;
+    m_keyboard.ClearQueue();
     if (m_settings.pauseAfterStart)
         m_machine->Break();
     else
@@ -172,6 +177,7 @@ void CEmulatorSession::RunSlice(bool drawFrame)
     m_covox.BeginSlice();
     if (drawFrame) m_screen.DrawFrame();
     if (m_machine && m_machine->IsRunning()) m_machine->RunSlice(SliceUnits());
+    if (m_machine) m_keyboard.Step(*m_machine);
     m_script.Step();
     if (m_sink) MixSliceSound(m_speaker, m_covox, m_tapeSignal, *m_sink, m_soundBlock);
     UpdatePerformanceLine();
@@ -201,9 +207,17 @@ int CEmulatorSession::MachineType() const { return m_machine ? m_machine->GetTyp
 
 bool CEmulatorSession::IsMachineRunning() const { return m_machine && m_machine->IsRunning(); }
 
-void CEmulatorSession::KeyDown(PcKey key)
+void CEmulatorSession::KeyDown(PcKey key, std::u32string_view text)
 {
-    if (m_machine) m_keyboard.KeyDown(*m_machine, key);
+    if (m_machine) m_keyboard.KeyDown(*m_machine, key, text);
+}
+
+void CEmulatorSession::SetNaturalKeyboard(bool on)
+{
+    m_keyboard.SetNaturalKeyboard(on);
+    m_settings.naturalKeyboard = on;
+    // Kept for the next start, unlike the other menu toggles.
+    m_configuration.WriteText(kSectionOptions, kNaturalKeyboardKey, on ? "yes" : "no");
 }
 
 void CEmulatorSession::KeyUp(PcKey key)
@@ -241,6 +255,30 @@ bool CEmulatorSession::PlaceProgram(const std::string& path)
 }
 
 bool CEmulatorSession::AttachDisk(int drive, const std::string& path) { return m_drives.AttachImage(drive, path); }
+
+DriveValues CEmulatorSession::ConfiguredDriveValues() const
+{
+    return ReadDriveValues(m_programDirectory + kConfigurationFileName);
+}
+
+bool CEmulatorSession::AssignDrives(const DriveValues& values)
+{
+    if (!WriteDriveValues(m_programDirectory + kConfigurationFileName, values)) return false;
+    for (int drive = 0; drive < kDriveCount; ++drive) m_drives.DetachImage(drive);
+    return true;
+}
+
+WordReader CEmulatorSession::MemoryReader() const
+{
+    if (!m_machine) return [](uint16_t) { return uint16_t{0}; };
+    return MachineWordReader(*m_machine);
+}
+
+bool CEmulatorSession::Print(IPrintCanvas& canvas, const PrintRequest& request)
+{
+    const RgbPicture screen = request.printScreen ? ScreenSnapshot() : RgbPicture{};
+    return PrintPages(canvas, request, MemoryReader(), screen);
+}
 
 void CEmulatorSession::Accelerate()
 {
@@ -280,10 +318,73 @@ void CEmulatorSession::RunCpu()
     m_machine->Run();
 }
 
+bool CEmulatorSession::SetShowDebugWindow(bool shown)
+{
+    m_settings.showDebugWindow = shown;
+    return WriteOption(kKeyShowDebugWindow, shown);
+}
+
+bool CEmulatorSession::SetShowRegistersAndMemoryDump(bool shown)
+{
+    m_settings.showRegistersAndMemoryDump = shown;
+    return WriteOption(kKeyShowRegistersAndMemoryDump, shown);
+}
+
+bool CEmulatorSession::WriteOption(const char* key, bool value)
+{
+    return m_configuration.WriteText(kSectionOptions, key, value ? "yes" : "no");
+}
+
 bool CEmulatorSession::BreakOrContinue() { return m_debugger.BreakOrContinue(); }
+
+void CEmulatorSession::BreakQuietly()
+{
+    if (!m_machine || !m_machine->IsRunning()) return;
+    const std::function<void()> handler = std::exchange(m_onDebugRefresh, nullptr);
+    m_machine->Break();
+    m_onDebugRefresh = handler;
+}
+
+void CEmulatorSession::Continue()
+{
+    if (!IsStopped()) return;
+    // A free run stops at once on a breakpoint at PC, so the instruction there runs alone
+    // first; that stop is no news to the front-end.
+    if (m_debugger.HasBreakpoint(m_machine->Cpu().GetReg(CCpu::kPC))) {
+        const std::function<void()> handler = std::exchange(m_onDebugRefresh, nullptr);
+        m_machine->StepInto();
+        m_machine->RunSlice(SliceUnits());
+        m_onDebugRefresh = handler;
+    }
+    if (!m_machine->IsRunning()) m_machine->Run();
+}
+
+void CEmulatorSession::StepInto()
+{
+    BreakQuietly();
+    m_debugger.StepInto();
+}
+
+void CEmulatorSession::StepOver()
+{
+    BreakQuietly();
+    m_debugger.StepOver();
+}
+
+std::vector<uint16_t> CEmulatorSession::ReadWords(uint16_t address, int count) const
+{
+    std::vector<uint16_t> words;
+    if (!m_machine || count <= 0) return words;
+    words.reserve(static_cast<size_t>(count));
+    uint16_t at = address & 0177776;
+    for (int i = 0; i < count; ++i, at = static_cast<uint16_t>(at + 2)) words.push_back(m_machine->PeekWord(at));
+    return words;
+}
 
 void CEmulatorSession::OnDebugRefresh()
 {
+    if (m_stopShown) return;
+    m_stopShown = true;
     m_debugger.OnDebugRefresh();
     if (m_onDebugRefresh) m_onDebugRefresh();
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "debugger/Debugger.h"
 #include "files/MemoryState.h"
@@ -14,6 +16,7 @@
 #include "session/DriveConfiguration.h"
 #include "session/IniFile.h"
 #include "session/PendingNames.h"
+#include "session/Printing.h"
 #include "session/RomModuleLocator.h"
 #include "session/Settings.h"
 #include "sound/SliceSound.h"
@@ -31,8 +34,6 @@ class IHostDialogs;
 // emulation at a time. The desktop program and the headless runner are shells around it.
 class CEmulatorSession : public IMachineObserver {
 public:
-    // Sound units per slice at the default 50 slices a second.
-    static constexpr int32_t kSliceBase = CMotherboard::kSoundUnitsPerSecond / Settings::kDefaultSetsPerSecond;
     static constexpr uint16_t kPowerOnAddress = 0100000;
 
     // Reads the configuration file of the program directory once.
@@ -44,6 +45,10 @@ public:
     const std::string& ProgramDirectory() const { return m_programDirectory; }
     Settings& GetSettings() { return m_settings; }
     const Settings& GetSettings() const { return m_settings; }
+    // Shows or hides a debug pane from now on: the setting and the configuration file's
+    // key both change. False when the file could not be written.
+    bool SetShowDebugWindow(bool shown);
+    bool SetShowRegistersAndMemoryDump(bool shown);
     // Sets the volume of the heard sound (clamped to 0..100) and keeps it in the
     // configuration file; false when the file could not be written.
     bool SaveVolume(int32_t percent);
@@ -91,6 +96,18 @@ public:
     CDebugger& Debugger() { return m_debugger; }
     // A breakpoint at the address; false when one is already there.
     bool AddBreakpoint(uint16_t address) { return m_debugger.AddBreakpoint(address); }
+    // Whether there is a machine and it is stopped (on a break, a step or a pause).
+    bool IsStopped() const { return m_machine && !m_machine->IsRunning(); }
+    // Lets a stopped machine run on from where it stopped; the instruction it stopped
+    // before runs even when a breakpoint holds it.
+    void Continue();
+    // One instruction, or a whole call, of a machine stopped for it (a running one stops
+    // where it is first); the machine stops again after it.
+    void StepInto();
+    void StepOver();
+    // count words of memory from address (made even), wrapping after 0177776, read with no
+    // side effects; none without a machine.
+    std::vector<uint16_t> ReadWords(uint16_t address, int count) const;
     // Called after the machine stopped on a break (the debug views show the new state).
     void SetDebugRefreshHandler(std::function<void()> handler) { m_onDebugRefresh = std::move(handler); }
 
@@ -116,8 +133,10 @@ public:
     int MachineType() const;
     bool IsMachineRunning() const;
 
-    // A key of the PC keyboard pressed and released. Nothing happens without a machine.
-    void KeyDown(PcKey key);
+    // A key of the PC keyboard pressed and released, with the text it types on the user's
+    // layout (for the natural keyboard). Nothing happens without a machine. Keys wait in
+    // the type-ahead queue until the machine takes them.
+    void KeyDown(PcKey key, std::u32string_view text = {});
     void KeyUp(PcKey key);
     // A BK key code pressed as the BK's keyboard does, and its release; whether the machine
     // has yet to take the code from the keyboard data register.
@@ -127,9 +146,20 @@ public:
     // The STOP key: a halt trap before the next instruction.
     void PressStopKey();
     // Types the text into the machine as a script does: a key a slice, each once the
-    // machine has taken the one before. IsTyping until the last key was taken.
-    void TypeText(const std::string& text) { m_script.StartText(text); }
+    // machine has taken the one before, and after each line feed once the program asks for
+    // a key again. With a pace, each key is instead held down for the pace and let go for as
+    // long, whatever the program reads. IsTyping until the typing is done.
+    void TypeText(const std::string& text, uint32_t paceMilliseconds = 0)
+    {
+        m_script.StartText(text, TypingPace{paceMilliseconds == 0, paceMilliseconds});
+    }
     bool IsTyping() const { return m_script.IsRunning(); }
+    // Types pasted text through the type-ahead queue, after the keys waiting there.
+    void PasteText(std::u32string_view text) { m_keyboard.TypeText(text); }
+    bool IsPasting() const { return !m_keyboard.IsQueueIdle(); }
+    // The natural keyboard or the BK layout; the choice is written to the configuration.
+    void SetNaturalKeyboard(bool on);
+    bool IsNaturalKeyboard() const { return m_keyboard.IsNaturalKeyboard(); }
 
     // Copies a program file into memory at its address, with no side effects and without
     // starting it. False when the file cannot be read or there is no machine.
@@ -137,6 +167,20 @@ public:
 
     // Puts an image into a floppy drive (0..3) for this run; false for another drive.
     bool AttachDisk(int drive, const std::string& path);
+    // The drive values of the configuration file's "Drives" section, and the disk image
+    // manager's new assignment: written to the file in one piece, it takes the place of the
+    // images put in for this run and applies from the machine's next disk transfer. False,
+    // with the file as it was, when it could not be written.
+    DriveValues ConfiguredDriveValues() const;
+    bool AssignDrives(const DriveValues& values);
+
+    // What a print of the machine needs: its memory as the listing reads it (zeros without a
+    // machine) and the current picture.
+    WordReader MemoryReader() const;
+    RgbPicture ScreenSnapshot() { return m_screen.TakeSnapshot(); }
+    // Prints the request on the canvas; false when the request cannot be printed (see
+    // PrintRequestProblem) or the printer refused a page.
+    bool Print(IPrintCanvas& canvas, const PrintRequest& request);
 
     // Speed: each step is 2/1024 of real time; normal speed is real time.
     void Accelerate();
@@ -163,8 +207,9 @@ public:
     const std::string& PerformanceText() const { return m_performanceText; }
 
     // IMachineObserver
-    void OnEmulationStarted() override {}
+    void OnEmulationStarted() override { m_stopShown = false; }
     void OnEmulationStopped() override {}
+    // Once per stop: a break inside a slice is told of by the break and again by the slice.
     void OnDebugRefresh() override;
 
 private:
@@ -175,7 +220,10 @@ private:
     void InstallMachine(std::unique_ptr<CMotherboard> machine);
     void DestroyMachine();
     HeldKeys HeldHostKeys() const;
+    // Stops a running machine without telling the front-end.
+    void BreakQuietly();
     void UpdatePerformanceLine();
+    bool WriteOption(const char* key, bool value);
     // The monitor's tape routine, a firmware trap of every machine.
     void OnTapeRequest(CMotherboard& machine);
 
@@ -197,6 +245,7 @@ private:
     CScript m_script;
     CDebugger m_debugger;
     std::function<void()> m_onDebugRefresh;
+    bool m_stopShown = false;  // the debug views have shown the machine's stop
     ISoundSink* m_sink = nullptr;
     std::vector<uint8_t> m_soundBlock;  // the slice's mixed samples
 

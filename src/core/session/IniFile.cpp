@@ -352,22 +352,42 @@ std::string AppendSection(std::string content, const std::vector<RawLine>& lines
 
 }  // namespace
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value)
-{
-    if (path.empty() || !IsWritable(section, key, value)) return false;
-    const std::optional<std::string> content = ReadForRewrite(path);
-    if (!content) return false;
+namespace {
 
-    const std::vector<RawLine> lines = SplitLines(*content);
+// The file's text with one key set.
+std::string WithProfileString(const std::string& content, std::string_view section, std::string_view key,
+                              std::string_view value)
+{
+    const std::vector<RawLine> lines = SplitLines(content);
     std::string_view lineEnd = "\n";  // a new file gets the system's line ends, others keep theirs
     if (!lines.empty() && !lines.front().end.empty()) lineEnd = lines.front().end;
     const std::string entry = std::string(Trim(key)) + "=" + std::string(value);
 
     const KeyPlace place = FindKey(lines, section, key);
-    if (place.keyLine) return WriteFileReplacing(path, ReplaceValue(lines, *place.keyLine, value));
-    if (place.sectionLine) return WriteFileReplacing(path, InsertEntry(lines, place.lastLineOfSection, entry, lineEnd));
-    return WriteFileReplacing(path, AppendSection(*content, lines, section, entry, lineEnd));
+    if (place.keyLine) return ReplaceValue(lines, *place.keyLine, value);
+    if (place.sectionLine) return InsertEntry(lines, place.lastLineOfSection, entry, lineEnd);
+    return AppendSection(content, lines, section, entry, lineEnd);
+}
+
+}  // namespace
+
+bool WriteProfileStrings(const std::string& path, std::string_view section, std::span<const ProfileEntry> entries)
+{
+    if (path.empty()) return false;
+    for (const ProfileEntry& entry : entries) {
+        if (!IsWritable(section, entry.key, entry.value)) return false;
+    }
+    const std::optional<std::string> content = ReadForRewrite(path);
+    if (!content) return false;
+    std::string text = *content;
+    for (const ProfileEntry& entry : entries) text = WithProfileString(text, section, entry.key, entry.value);
+    return WriteFileReplacing(path, text);
+}
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key, std::string_view value)
+{
+    const ProfileEntry entry{key, value};
+    return WriteProfileStrings(path, section, {&entry, 1});
 }
 
 }  // namespace tervane

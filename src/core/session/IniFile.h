@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,5 +81,12 @@ private:
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 
+// Several keys of one section set at once, in one replacement of the file: either all of
+// them are written or the file stays as it was.
+struct ProfileEntry {
+    std::string_view key;
+    std::string_view value;
+};
+bool WriteProfileStrings(const std::string& path, std::string_view section, std::span<const ProfileEntry> entries);
 
 }  // namespace tervane

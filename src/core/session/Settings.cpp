@@ -49,6 +49,7 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     const char* options = kSectionOptions;
     s.speakerEnabled = file.ReadYesNo(options, "Speaker enabled", s.speakerEnabled);
     s.covoxEnabled = file.ReadYesNo(options, "Covox enabled ", s.covoxEnabled);
+    s.naturalKeyboard = file.ReadYesNo(options, kNaturalKeyboardKey, s.naturalKeyboard);
     s.emulateBkKeyboard = file.ReadYesNo(options, "Emulate BK Keyboard", s.emulateBkKeyboard);
     s.joystickEnabled = file.ReadYesNo(options, "Joystick enabled", s.joystickEnabled);
     s.colorMode = file.ReadYesNo(options, "Run in color mode", s.colorMode);
@@ -72,9 +73,9 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     s.showAccessViolationDialog =
         file.ReadYesNo(options, "Show dialog on access violation", s.showAccessViolationDialog);
     s.showRegistersAndMemoryDump =
-        file.ReadYesNo(options, "Show registers and memory dump", s.showRegistersAndMemoryDump);
-    s.showDebugWindow = file.ReadYesNo(options, "Show debug window", s.showDebugWindow);
-    s.volume = std::clamp(file.ReadInteger(options, Settings::kVolumeKey, s.volume), 0, Settings::kMaxVolume);
+        file.ReadYesNo(options, kKeyShowRegistersAndMemoryDump, s.showRegistersAndMemoryDump);
+    s.showDebugWindow = file.ReadYesNo(options, kKeyShowDebugWindow, s.showDebugWindow);
+    s.volume = std::clamp(file.ReadInteger(options, kKeyVolume, s.volume), 0, Settings::kMaxVolume);
     return s;
 }
 

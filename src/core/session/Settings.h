@@ -13,16 +13,24 @@ inline constexpr const char* kSectionDirectories = "Directories";
 inline constexpr const char* kSectionRomModules = "Rom modules";
 inline constexpr const char* kSectionDrives = "Drives";
 
+// The "Options" keys of the debug panes' visibility, which the View menu writes back.
+inline constexpr const char* kKeyShowDebugWindow = "Show debug window";
+inline constexpr const char* kKeyShowRegistersAndMemoryDump = "Show registers and memory dump";
+// The "Options" key of the heard sound's volume, which its dialog writes back.
+inline constexpr const char* kKeyVolume = "Volume";
+// The key of the keyboard mode in "Options", which the program writes back when changed.
+inline constexpr const char* kNaturalKeyboardKey = "Natural keyboard";
+
 // Keys of the "Drives" section, drives A: to D:.
 inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
 
 // The start-up settings of the "Directories" and "Options" sections, with their built-in
 // values where the file has no key. Menu toggles change the running program's copies only;
-// none of these is written back but the volume, which its dialog keeps.
+// only the debug panes' visibility, the keyboard mode and the volume are written back (by the
+// session).
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
     static constexpr int32_t kMaxVolume = 100;
-    static constexpr const char* kVolumeKey = "Volume";
 
     // "Directories": folders under the program directory, each ending in one '/'.
     std::string programsDirectory;  // program files (.bin)
@@ -36,6 +44,7 @@ struct Settings {
     // "Options".
     bool speakerEnabled = true;
     bool covoxEnabled = true;
+    bool naturalKeyboard = true;  // else the BK layout
     bool emulateBkKeyboard = true;
     bool joystickEnabled = true;
     bool colorMode = true;

@@ -48,8 +48,8 @@ bool StartsWithSilence(std::span<const uint8_t> block)
     return false;
 }
 
-// The header name of a program file: its file name without a ".bin" extension, padded
-// with spaces.
+}  // namespace
+
 std::array<uint8_t, TapeHeader::kNameSize> TapeNameOf(const std::string& path)
 {
     const std::filesystem::path file = std::filesystem::path(path).filename();
@@ -59,8 +59,6 @@ std::array<uint8_t, TapeHeader::kNameSize> TapeNameOf(const std::string& path)
     std::copy_n(name.begin(), std::min(name.size(), tapeName.size()), tapeName.begin());
     return tapeName;
 }
-
-}  // namespace
 
 bool CTape::LoadWav(const std::string& path)
 {

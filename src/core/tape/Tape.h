@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,10 @@
 #include "tape/TapeRecord.h"
 
 namespace tervane {
+
+// The name a program file's record carries in its tape header: the file name without a
+// ".bin" extension, cut to 16 bytes or padded with spaces.
+std::array<uint8_t, TapeHeader::kNameSize> TapeNameOf(const std::string& path);
 
 // The tape deck: one recording (the wave: 8-bit unsigned samples, mono, 44100 a second)
 // that plays into the BK's tape input and records what the BK sends to its tape output,

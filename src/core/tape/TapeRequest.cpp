@@ -8,6 +8,7 @@
 #include "common/Strings.h"
 #include "files/ProgramFile.h"
 #include "machine/Motherboard.h"
+#include "tape/Tape.h"
 
 namespace tervane {
 
@@ -22,6 +23,7 @@ constexpr uint16_t kBlockName = 6;
 constexpr uint16_t kBlockNameLength = 16;
 constexpr uint16_t kBlockLoadedAddress = 22;
 constexpr uint16_t kBlockLoadedLength = 24;
+constexpr uint16_t kBlockLoadedName = 26;
 
 constexpr uint8_t kCommandSave = 2;
 constexpr uint8_t kCommandLoad = 3;
@@ -30,11 +32,22 @@ constexpr uint8_t kResultDone = 0;
 constexpr uint8_t kResultNotDone = 2;
 constexpr uint8_t kResultCancelled = 4;
 
-// The monitor's system cells for the last file's end and length.
+// The monitor's system cells for the last file's address and length, which a read sets.
+// A save here sets them too, and 0346 and 0350 with them; the routine's write does not.
 constexpr uint16_t kCellAddress = 0264;
 constexpr uint16_t kCellLength = 0266;
-constexpr uint16_t kCellSavedAddress = 0346;
-constexpr uint16_t kCellSavedLength = 0350;
+// The tape routine's own cells. A read marks 0300 when it finds the signal inverted (our
+// coder's never is) and measures the bit time into 0314, which stays as it was here, as
+// no signal is timed.
+constexpr uint16_t kCellInversions = 0300;
+constexpr uint16_t kCellResult = 0301;
+constexpr uint16_t kCellVerifyOnly = 0302;
+constexpr uint16_t kCellByteStep = 0304;
+constexpr uint16_t kCellBlock = 0306;
+constexpr uint16_t kCellStack = 0310;
+constexpr uint16_t kCellChecksum = 0312;
+// What the routine keeps on the stack below its return address: R4..R0 and the vector at 4.
+constexpr uint16_t kRoutineStackUse = 12;
 
 uint16_t At(uint16_t base, uint16_t offset) { return static_cast<uint16_t>(base + offset); }
 
@@ -48,6 +61,13 @@ std::string BlockName(const CMotherboard& machine, uint16_t block)
         if (c != '\n' && c != ' ') name += c;
     }
     return name;
+}
+
+// The routine copies its result cell into the block as it returns.
+void SetResult(CMotherboard& machine, uint16_t block, uint8_t result)
+{
+    machine.PokeByte(kCellResult, result);
+    machine.PokeByte(At(block, kBlockResult), result);
 }
 
 void ReturnToCaller(CMotherboard& machine)
@@ -76,6 +96,7 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeReq
         name = context.pendingProgramName;
         outcome.pendingNameUsed = true;
     }
+    const bool nameFromBlock = !outcome.pendingNameUsed;
     std::string path;
     bool cancelled = false;
     if (!name.empty()) {
@@ -84,7 +105,7 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeReq
     } else if (std::optional<std::string> chosen = AskProgramPath(false, context, dialogs, outcome)) {
         path = *chosen;
     } else {
-        machine.PokeByte(At(block, kBlockResult), kResultCancelled);
+        SetResult(machine, block, kResultCancelled);
         cancelled = true;
     }
 
@@ -95,16 +116,29 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeReq
         std::snprintf(text.data(), text.size(), kTextCantOpenStopCpu, path.c_str());
         if (dialogs.AskYesNo(text.data())) machine.Stop();
     } else {
+        // The header keeps the address the tape gives; the data goes where the block says,
+        // when it names an address.
+        const uint16_t tapeAddress = program->address;
         const uint16_t blockAddress = machine.PeekWord(At(block, kBlockAddress));
         if (blockAddress != 0) program->address = blockAddress;
         const uint16_t address = program->address;
         const auto length = static_cast<uint16_t>(program->data.size());
         CopyIntoMemory(*program, machine);
-        machine.PokeByte(At(block, kBlockResult), kResultDone);
+        SetResult(machine, block, kResultDone);
         machine.PokeWord(kCellAddress, address);
         machine.PokeWord(kCellLength, length);
-        machine.PokeWord(At(block, kBlockLoadedAddress), address);
+        machine.PokeWord(kCellChecksum, TapeChecksum(program->data));
+        machine.PokeWord(At(block, kBlockLoadedAddress), tapeAddress);
         machine.PokeWord(At(block, kBlockLoadedLength), length);
+        // The name found on tape: the routine loads only a record whose name equals the
+        // block's, so a file found by that name carries it as it stands; any other file
+        // carries the name its record would have.
+        const std::array<uint8_t, TapeHeader::kNameSize> found = TapeNameOf(path);
+        for (uint16_t i = 0; i < kBlockNameLength; ++i) {
+            const uint16_t offset = static_cast<uint16_t>(kBlockName + i);
+            const uint8_t c = nameFromBlock && !name.empty() ? machine.PeekByte(At(block, offset)) : found[i];
+            machine.PokeByte(At(block, static_cast<uint16_t>(kBlockLoadedName + i)), c);
+        }
     }
 
     CCpu& cpu = machine.Cpu();
@@ -122,7 +156,7 @@ void Save(CMotherboard& machine, uint16_t block, const std::string& name, const 
     } else if (std::optional<std::string> chosen = AskProgramPath(true, context, dialogs, outcome)) {
         path = *chosen;
     } else {
-        machine.PokeByte(At(block, kBlockResult), kResultCancelled);
+        SetResult(machine, block, kResultCancelled);
     }
 
     if (!path.empty()) {
@@ -132,15 +166,24 @@ void Save(CMotherboard& machine, uint16_t block, const std::string& name, const 
         for (uint16_t i = 0; i < length; ++i) program.data[i] = machine.PeekByte(static_cast<uint16_t>(address + i));
         // A save that fails leaves a file of the same name as it was.
         if (WriteProgramFile(path, program)) {
-            const uint16_t end = static_cast<uint16_t>(address + length);
-            machine.PokeByte(At(block, kBlockResult), kResultDone);
-            machine.PokeWord(kCellAddress, end);
-            machine.PokeWord(kCellSavedAddress, end);
-            machine.PokeWord(kCellLength, length);
-            machine.PokeWord(kCellSavedLength, length);
+            SetResult(machine, block, kResultDone);
+            // A save of no bytes writes no data, so no checksum, and leaves R5 at the address.
+            if (length != 0) machine.PokeWord(kCellChecksum, TapeChecksum(program.data));
+            machine.Cpu().SetReg(5, length != 0 ? 0 : address);
         }
     }
     ReturnToCaller(machine);
+}
+
+// What the routine writes before it reads or writes the tape.
+void EnterRoutine(CMotherboard& machine, uint16_t block, uint8_t command)
+{
+    machine.PokeWord(kCellInversions, 0);
+    SetResult(machine, block, kResultNotDone);
+    machine.PokeWord(kCellVerifyOnly, 0);
+    if (command == kCommandLoad) machine.PokeWord(kCellByteStep, 1);
+    machine.PokeWord(kCellBlock, block);
+    machine.PokeWord(kCellStack, static_cast<uint16_t>(machine.Cpu().GetReg(CCpu::kSP) - kRoutineStackUse));
 }
 
 }  // namespace
@@ -157,6 +200,7 @@ TapeRequestOutcome HandleTapeRequest(CMotherboard& machine, const TapeRequestCon
     const bool emulated = (command == kCommandLoad && context.emulateLoad) ||
                           (command == kCommandSave && context.emulateSave);
     if (emulated || (command != kCommandLoad && command != kCommandSave)) {
+        if (emulated) EnterRoutine(machine, block, command);
         if (command == kCommandLoad) Load(machine, block, name, context, dialogs, outcome, returnAddress);
         if (command == kCommandSave) Save(machine, block, name, context, dialogs, outcome);
         machine.RefreshScreen();

@@ -7,7 +7,10 @@
 
 namespace tervane {
 
-CMotherboardExt32::CMotherboardExt32() : m_pages(std::make_unique<uint8_t[]>(kPageSize * kPageCount)) {}
+CMotherboardExt32::CMotherboardExt32() : m_pages(std::make_unique<uint8_t[]>(kPageSize * kPageCount))
+{
+    SetAnswering(kEmptyStart, kAddressSpaceSize, false);
+}
 
 bool CMotherboardExt32::WriteExtended(uint16_t address, uint16_t value, bool byteAccess)
 {

@@ -8,12 +8,14 @@ namespace tervane {
 
 // The BK0010(01) with 32 KiB of extra RAM seen through an 8 KiB window at 0120000; a
 // write anywhere in 0100000..0117777 selects which of the four pages the window shows.
+// Above the window no ROM is fitted: reads of 0140000..0177657 trap.
 class CMotherboardExt32 : public CMotherboard {
 public:
     static constexpr uint16_t kPageRegisterStart = 0100000;
     static constexpr uint16_t kWindowStart = 0120000;
     static constexpr uint32_t kPageSize = 020000;
     static constexpr int kPageCount = 4;
+    static constexpr uint32_t kEmptyStart = kWindowStart + kPageSize;
 
     CMotherboardExt32();
 

@@ -14,11 +14,26 @@ CMotherboardFdd::CMotherboardFdd()
         FloppyTransfer();
         Cpu().SetReg(CCpu::kPC, kDiskRoutineReturn);
     });
+    SetBasicPaged(false);
+}
+
+void CMotherboardFdd::SetBasicPaged(bool paged)
+{
+    m_basicPaged = paged;
+    SetAnswering(kFloppyRomEnd, kAddressSpaceSize, paged);
 }
 
 bool CMotherboardFdd::IsWritableRegister(uint16_t address) const
 {
     return address == kRegFloppyControl || address == kRegFloppyData || CMotherboard::IsWritableRegister(address);
+}
+
+uint16_t CMotherboardFdd::ReadUnfitted(uint16_t address)
+{
+    // The controller's registers sit in the gap above the driver's ROM.
+    const uint16_t even = address & 0xFFFE;
+    if (even == kRegFloppyControl || even == kRegFloppyData) return LoadWord(even);
+    return CMotherboard::ReadUnfitted(address);
 }
 
 bool CMotherboardFdd::WriteExtraRam(uint16_t address, uint16_t value, bool byteAccess)
@@ -57,10 +72,10 @@ void CMotherboardFdd::SwitchBasic(uint16_t value)
     if ((value & kBasicPageBits) && !m_basicPaged) {
         std::memcpy(m_saved.get(), upper, kBasicSize);
         std::memcpy(upper, m_basic.get(), kBasicSize);
-        m_basicPaged = true;
+        SetBasicPaged(true);
     } else if (!(value & kBasicPageBits) && m_basicPaged) {
         std::memcpy(upper, m_saved.get(), kBasicSize);
-        m_basicPaged = false;
+        SetBasicPaged(false);
     }
 }
 
@@ -79,7 +94,7 @@ bool CMotherboardFdd::Serialize(IMachineArchive& archive, const ScreenPicture& p
     if (!CMotherboard::Serialize(archive, picture)) return false;
     int32_t paged = m_basicPaged ? 1 : 0;
     if (!archive.TransferFloppyMemory(paged, m_basic.get(), m_saved.get())) return false;
-    if (archive.IsLoading()) m_basicPaged = paged != 0;
+    if (archive.IsLoading()) SetBasicPaged(paged != 0);
     return true;
 }
 

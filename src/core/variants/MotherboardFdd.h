@@ -9,11 +9,14 @@ namespace tervane {
 
 // The BK0010(01) with the floppy controller: the floppy driver's ROM at 0160000, 16 KiB
 // of extra RAM at 0120000..0157777, and BASIC kept aside in a buffer that a write to
-// 0177130 pages in over 0120000..0177777 (and back out).
+// 0177130 pages in over 0120000..0177777 (and back out). The driver's ROM fills half its
+// socket: while BASIC is out, reads of 0170000..0177657 trap, but for the controller's two
+// registers.
 class CMotherboardFdd : public CMotherboard {
 public:
     static constexpr uint16_t kExtraRamStart = 0120000;
     static constexpr uint16_t kFloppyRomStart = 0160000;
+    static constexpr uint16_t kFloppyRomEnd = 0170000;
     static constexpr uint16_t kRegFloppyControl = 0177130;
     static constexpr uint16_t kRegFloppyData = 0177132;
     static constexpr uint32_t kBasicSize = 060000;  // 0120000..0177777
@@ -29,6 +32,7 @@ public:
     void WriteWord(uint32_t address, uint16_t value) override;
     void LoadRoms() override;
     bool IsWritableRegister(uint16_t address) const override;
+    uint16_t ReadUnfitted(uint16_t address) override;
     int GetType() const override { return kMachineFloppy; }
     bool Serialize(IMachineArchive& archive, const ScreenPicture& picture) override;
 
@@ -47,6 +51,8 @@ private:
     bool WriteExtraRam(uint16_t address, uint16_t value, bool byteAccess);
     // After a write of 0177130: pages BASIC in or out as its bits 2 and 3 say.
     void SwitchBasic(uint16_t value);
+    // BASIC's third module answers reads where the driver's socket leaves a gap.
+    void SetBasicPaged(bool paged);
 
     bool m_basicPaged = false;
     std::unique_ptr<uint8_t[]> m_basic;

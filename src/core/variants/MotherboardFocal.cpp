@@ -4,6 +4,8 @@
 
 namespace tervane {
 
+CMotherboardFocal::CMotherboardFocal() { SetAnswering(kEmptySocketStart, kEmptySocketEnd, false); }
+
 void CMotherboardFocal::LoadRoms()
 {
     LoadModuleAt(kRomMonitor, 0100000);
