@@ -12,11 +12,14 @@ namespace tervane {
 
 namespace {
 
-// Blocks staged ahead of the device, and the device's own buffer: together with the slice
-// being emulated they are the delay from a key to its sound. The device reads about a
-// block at a time from a buffer this small, so one staged block rides out its reads.
+// The device's own buffer is the delay from a slice to its sound: each slice is emulated
+// when the device asks for its block, and the buffer's rest covers the emulation's time.
+// Smaller buffers make PulseAudio stop the stream. One block may still be staged, when a
+// slice came late and the device played silence meanwhile.
 constexpr size_t kStagedBlocks = 1;
 constexpr std::chrono::milliseconds kDeviceBuffer{30};
+// How long the device waits for a slice it asked for before it plays silence.
+constexpr std::chrono::milliseconds kTakeWait{10};
 // At the end, how long the last blocks may take to be played before the device stops.
 constexpr std::chrono::milliseconds kDrainLimit{200};
 // A device that takes no block for this long has stalled; the output goes silent.
@@ -25,7 +28,7 @@ constexpr std::chrono::milliseconds kStallLimit{2000};
 }  // namespace
 
 CAudioOutput::CAudioOutput(int32_t blocksPerSecond)
-    : m_staging(SoundBlockLength(blocksPerSecond), kStagedBlocks), m_pacing(blocksPerSecond, m_clock)
+    : m_staging(SoundBlockLength(blocksPerSecond), kStagedBlocks, kTakeWait), m_pacing(blocksPerSecond, m_clock)
 {
     m_thread.setObjectName(QStringLiteral("Sound"));
     m_thread.start();
@@ -79,7 +82,7 @@ void CAudioOutput::CloseDevice()
 
 void CAudioOutput::Submit(const uint8_t* samples, size_t count)
 {
-    if (!m_silent && m_staging.Stage(samples, count, kStallLimit)) return;
+    if (!m_silent && m_staging.Stage(samples, count, kStallLimit) && m_staging.WaitUntilWanted(kStallLimit)) return;
     m_silent = true;
     m_pacing.Submit(samples, count);
 }

@@ -121,6 +121,40 @@ TEST(StagingQueueTest, WaitingUntilTakenEndsWhenTheQueueIsEmpty)
     EXPECT_FALSE(queue.WaitUntilTaken(kNoWait));
 }
 
+// On demand: the emulation makes a block once a take waits for it, and that take plays it.
+TEST(StagingQueueTest, ATakeWaitingForABlockPlaysTheBlockMadeForIt)
+{
+    CStagingQueue queue(kBlockLength, 1, kLongWait);
+    EXPECT_FALSE(queue.WaitUntilWanted(kNoWait));
+    Block played;
+    std::thread player([&queue, &played] { played = Take(queue); });
+    ASSERT_TRUE(queue.WaitUntilWanted(kLongWait));
+    ASSERT_TRUE(Stage(queue, kFirst));
+    player.join();
+    EXPECT_EQ(played, kFirst);
+    // The block was taken; the next is made only when the next take waits.
+    EXPECT_FALSE(queue.WaitUntilWanted(kNoWait));
+}
+
+// A slice too late for its take: the take plays silence, and the late block is played by
+// the next take without waiting.
+TEST(StagingQueueTest, ATakeWaitsOnlySoLongForItsBlock)
+{
+    CStagingQueue queue(kBlockLength, 1, 1ms);
+    EXPECT_EQ(Take(queue), kSilence);
+    ASSERT_TRUE(Stage(queue, kFirst));
+    EXPECT_FALSE(queue.WaitUntilWanted(kNoWait));
+    EXPECT_EQ(Take(queue), kFirst);
+}
+
+TEST(StagingQueueTest, WaitingUntilWantedEndsWhenTheSoundThreadGoes)
+{
+    CStagingQueue queue(kBlockLength, 1, kLongWait);
+    std::thread ender([&queue] { queue.Abandon(); });
+    EXPECT_FALSE(queue.WaitUntilWanted(kLongWait));
+    ender.join();
+}
+
 TEST(BlockStreamTest, ReadsCutAcrossBlocksTakeOneBlockEach)
 {
     CStagingQueue queue(kBlockLength, 1);

@@ -89,7 +89,7 @@ TEST_F(HeardSoundSinkTest, TheToneSwingsAboutTheMiddle)
     ASSERT_EQ(out.size(), 25 * m_heard.GetBlockLength());
     const auto [low, high] = std::minmax_element(out.end() - 882, out.end());
     EXPECT_NEAR(*high - 128, 128 - *low, 2);
-    EXPECT_GT(*high, 200);
+    EXPECT_GT(*high, 128 + 60);
 }
 
 }  // namespace

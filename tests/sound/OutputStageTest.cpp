@@ -81,13 +81,16 @@ INSTANTIATE_TEST_SUITE_P(Levels, OutputStageRestTest,
 
 class OutputStageSquareTest : public ::testing::TestWithParam<int> {};
 
-// A settled square wave: as many rising crossings of the middle as periods, peaks the same
-// distance either side of it, and a wide swing that does not clip.
+// A square wave from a rest: as many rising crossings of the middle as periods, and once
+// settled, peaks the same distance either side of it; no sample ever clips, not even at
+// the first edge.
 TEST_P(OutputStageSquareTest, KeepsItsPitchAndSwingsEvenlyAboutTheMiddle)
 {
     const int frequency = GetParam();
     COutputStage stage = Stage();
     const Samples out = Pass(stage, Square(0, kStep, frequency, kSettled + kRate));
+    EXPECT_GT(*std::ranges::min_element(out), 0);
+    EXPECT_LE(*std::ranges::max_element(out), 255);
     const Samples second(out.begin() + kSettled, out.end());
 
     int rising = 0;
@@ -96,7 +99,7 @@ TEST_P(OutputStageSquareTest, KeepsItsPitchAndSwingsEvenlyAboutTheMiddle)
     const int high = *std::ranges::max_element(second) - 128;
     const int low = 128 - *std::ranges::min_element(second);
     EXPECT_NEAR(high, low, 2);
-    EXPECT_GE(high, 90);
+    EXPECT_GE(high, 60);
     EXPECT_LT(high, 127);
     long sum = 0;
     const size_t whole = kRate / static_cast<size_t>(frequency) * static_cast<size_t>(frequency);
@@ -167,7 +170,7 @@ TEST(OutputStageTest, FadesOutToTheMiddle)
 {
     COutputStage stage = Stage();
     Samples out = Pass(stage, Concat(Constant(0, 1000), Constant(kStep, 100)));
-    ASSERT_EQ(out.back(), 255);
+    ASSERT_GT(out.back(), 200);  // near the top, and falling
     stage.FadeOut();
     const size_t fade = static_cast<size_t>(COutputStage::kFadeSeconds * kRate) + 1;
     Samples held(fade + 100);

@@ -29,7 +29,7 @@ void COutputStage::SetVolume(int percent)
 
 void COutputStage::SetSpeakerStep(int step)
 {
-    m_scale = 2.0 * kSpeakerPeak / std::max(step, 1);
+    m_scale = kSpeakerSwing / std::max(step, 1);
     SetVolume(m_volume);
 }
 

@@ -8,8 +8,8 @@ namespace tervane {
 // What the BK's loudspeaker makes of the mixed signal. The mix rests wherever its sources
 // rest (the speaker low and no tape give sample 0); the machine's coupling capacitor lets
 // through only the changes, so the stage is a one-pole high-pass filter that brings any
-// resting level to the middle (128), scaled so that the speaker's square wave swings
-// well across the range. Every change of loudness is a short linear fade: the start, a
+// resting level to the middle (128), scaled so that the speaker's square wave uses the
+// range without clipping. Every change of loudness is a short linear fade: the start, a
 // fade-out before the output stops, a change of volume, and a change of what the mix is
 // made of (a channel switched on or off), so nothing steps from one sample to the next.
 class COutputStage {
@@ -18,9 +18,10 @@ public:
     // within a fraction of a second.
     static constexpr double kCutoffHz = 20.0;
     static constexpr double kFadeSeconds = 0.010;
-    // How far either side of the middle a settled speaker square wave swings at full
-    // volume: room is left for the droop of low notes and the first edge after a rest.
-    static constexpr double kSpeakerPeak = 96.0;
+    // How far one toggle of the speaker moves the output at full volume: half the range,
+    // so that the first edge after a rest, the loudest the filter passes, just fits and
+    // no edge ever clips. A settled square wave swings half as far either side.
+    static constexpr double kSpeakerSwing = 127.0;
     static constexpr int kMaxVolume = 100;
     static constexpr uint8_t kSilence = 128;
 
