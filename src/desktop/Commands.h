@@ -24,6 +24,7 @@ enum class Command {
     // Options
     Sound,
     Covox,
+    Volume,
     NaturalKeyboard,
     BkKeyboard,
     Joystick,

@@ -51,6 +51,7 @@ struct PlayTape { std::string path; };
 struct RecordTape { std::string path; };
 struct StopRecord {};
 struct SoundOut { std::string path; };
+struct SoundOutHeard { std::string path; };
 struct AttachDisk {
     std::string drive;  // the letter as given
     std::string image;
@@ -80,7 +81,7 @@ using ScenarioStep = std::variant<step::SetHome, step::BuildMachine, step::RunFo
                                   step::PressStop, step::LoadProgram, step::SetColor, step::Screenshot,
                                   step::ExpectScreen, step::Bench, step::Realtime, step::OpenFile, step::SaveState,
                                   step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave, step::PlayTape,
-                                  step::RecordTape, step::StopRecord, step::SoundOut, step::AttachDisk,
+                                  step::RecordTape, step::StopRecord, step::SoundOut, step::SoundOutHeard, step::AttachDisk,
                                   step::Disasm, step::Break, step::TypePace, step::PressKeyUntilRead,
                                   step::StepInto, step::StepOver, step::PrintRegisters, step::Dump,
                                   step::PrintListing, step::PrintScreen>;

@@ -1,5 +1,7 @@
 #include "session/Settings.h"
 
+#include <algorithm>
+
 #include "session/IniFile.h"
 #include "session/ProgramDirectory.h"
 
@@ -73,6 +75,7 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     s.showRegistersAndMemoryDump =
         file.ReadYesNo(options, kKeyShowRegistersAndMemoryDump, s.showRegistersAndMemoryDump);
     s.showDebugWindow = file.ReadYesNo(options, kKeyShowDebugWindow, s.showDebugWindow);
+    s.volume = std::clamp(file.ReadInteger(options, kKeyVolume, s.volume), 0, Settings::kMaxVolume);
     return s;
 }
 
