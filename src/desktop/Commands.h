@@ -47,6 +47,8 @@ enum class Command {
     StatusBar,
     DebugWindow,
     RegistersDump,
+    NextPane,
+    PreviousPane,
     ColorMode,
     FullScreen,
     AdaptiveBW,

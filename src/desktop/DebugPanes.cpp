@@ -78,6 +78,14 @@ bool CDebugPanes::FocusDebugView()
     return true;
 }
 
+QList<QWidget*> CDebugPanes::ShownPanes() const
+{
+    QList<QWidget*> panes;
+    if (!m_debugDock->isHidden()) panes << m_view;
+    if (!m_registersDock->isHidden()) panes << m_registers;
+    return panes;
+}
+
 bool CDebugPanes::IsDebugWindowShown() const { return !m_debugDock->isHidden(); }
 
 bool CDebugPanes::IsRegistersPaneShown() const { return !m_registersDock->isHidden(); }

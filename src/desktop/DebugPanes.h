@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 class QDockWidget;
 class QLabel;
 class QMainWindow;
+class QWidget;
 
 namespace tervane {
 
@@ -32,6 +34,9 @@ public:
     void ShowRunState();
     // After a break: the keyboard goes to the debug view when it is shown. False when it is not.
     bool FocusDebugView();
+
+    // The panes shown, in their order, for F6 to pass the keyboard along.
+    QList<QWidget*> ShownPanes() const;
 
     bool IsDebugWindowShown() const;
     bool IsRegistersPaneShown() const;

@@ -257,6 +257,17 @@ void CMainWindow::ShowImageManager()
     dialog.exec();
 }
 
+void CMainWindow::FocusNextPane(int step)
+{
+    // The window itself holds the keyboard for the BK's screen.
+    const QList<QWidget*> panes = QList<QWidget*>{this} + m_debugPanes->ShownPanes();
+    const QWidget* focused = QApplication::focusWidget();
+    qsizetype current = 0;
+    for (qsizetype i = 1; i < panes.size(); ++i)
+        if (panes[i] == focused || panes[i]->isAncestorOf(focused)) current = i;
+    panes[(current + step + panes.size()) % panes.size()]->setFocus(Qt::ShortcutFocusReason);
+}
+
 void CMainWindow::SetDebugAddress()
 {
     CFullScreenGuard guard(m_fullScreen.get());

@@ -120,6 +120,9 @@ private:
     void Print();
     void ShowImageManager();
     void SetDebugAddress();
+    // Passes the keyboard to the next pane (-1: the one before) of the BK's screen and the
+    // debugger's panes shown, round.
+    void FocusNextPane(int step);
     void ChooseVolume();
     void ShowAbout();
     void ShowKeyboardMap();

@@ -87,6 +87,8 @@ CRegistersPane::CRegistersPane(CDebugger& debugger, QWidget* parent)
     auto* dumpView = CreateTable(m_dump, false, this);
     FitHeight(cpuView);
     FitHeight(systemView);
+    // The pane, given the keyboard (F6), hands it to the registers.
+    setFocusProxy(cpuView);
 
     m_dumpAddress = new QLineEdit(this);
     m_dumpAddress->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -555,6 +555,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"RunToCursor", Command::RunToCursor, "Run To &Cursor\tCtrl+F10",
                                   {QKeySequence(Qt::CTRL | Qt::Key_F10)}},
                       CommandCase{"Breakpoint", Command::Breakpoint, "Break&point\tF9", {QKeySequence(Qt::Key_F9)}},
+                      CommandCase{"NextPane", Command::NextPane, "Ne&xt Pane\tF6", {QKeySequence(Qt::Key_F6)}},
+                      CommandCase{"PreviousPane", Command::PreviousPane, "Pre&vious Pane\tShift+F6",
+                                  {QKeySequence(Qt::SHIFT | Qt::Key_F6)}},
                       CommandCase{"DebugWindow", Command::DebugWindow, "&Debug Window\tAlt+D",
                                   {QKeySequence(Qt::ALT | Qt::Key_D)}},
                       CommandCase{"RegistersDump", Command::RegistersDump, "Registers and &Memory Dump\tAlt+M",
@@ -593,7 +596,8 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
          "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
          "Set &Address...\tF8"},
-        {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M", "|",
+        {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M",
+         "Ne&xt Pane\tF6", "Pre&vious Pane\tShift+F6", "|",
          "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
          "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)"},
         {"&Help", "&BK Keyboard\tF1", "&About Tervane..."},
@@ -775,6 +779,24 @@ TEST_F(MainWindowDebugTest, BreakpointOnTheSelectedRowStopsTheRunningMachineTher
     SelectRow(0);
     PressInView(Qt::Key_F9);
     EXPECT_TRUE(Session().Debugger().Breakpoints().empty());
+}
+
+TEST_F(MainWindowDebugTest, BreakGivesTheDebugViewTheKeyboardAndF6PassesItRound)
+{
+    QApplication::setActiveWindow(&Window());
+    Trigger(Command::Break);  // Continue
+    Trigger(Command::Break);
+    EXPECT_EQ(QApplication::focusWidget(), &View());
+    // The registers pane is hidden: the next pane is the BK's screen, then the view again.
+    Trigger(Command::NextPane);
+    EXPECT_EQ(QApplication::focusWidget(), &Window());
+    Trigger(Command::NextPane);
+    EXPECT_EQ(QApplication::focusWidget(), &View());
+    Trigger(Command::RegistersDump);
+    Trigger(Command::PreviousPane);
+    EXPECT_EQ(QApplication::focusWidget(), &Window());
+    Trigger(Command::PreviousPane);
+    EXPECT_TRUE(Window().DebugPanes().Registers().isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(MainWindowDebugTest, RunToCursorRunsToTheSelectedRow)
