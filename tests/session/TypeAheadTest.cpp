@@ -32,6 +32,30 @@ protected:
         EXPECT_FALSE(m_session.IsPasting());
         Run(100);
     }
+    // Types the text as a fast typist does: a key down and up every 12 ms or so, which is
+    // two keys in some slices.
+    void TypeKeys(std::string_view text)
+    {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            const PcKey key = KeyOf(c);
+            m_session.KeyDown(key, c == '\n' ? std::u32string(U"\r") : std::u32string(1, static_cast<char32_t>(c)));
+            m_session.KeyUp(key);
+            if (i % 5 != 0) Run(1);
+        }
+    }
+    static PcKey KeyOf(char c)
+    {
+        if (c >= 'A' && c <= 'Z') return PcKeyAfter(PcKey::A, c - 'A');
+        if (c >= '0' && c <= '9') return PcKeyAfter(PcKey::Digit0, c - '0');
+        switch (c) {
+        case '\n': return PcKey::Enter;
+        case ' ': return PcKey::Space;
+        case ',': return PcKey::Comma;
+        case '+': return PcKey::Equals;
+        default: ADD_FAILURE() << "no key for " << c; return PcKey::Space;
+        }
+    }
     bool MemoryHolds(std::string_view text) const
     {
         const CMotherboard& board = *m_session.Machine();
@@ -65,6 +89,19 @@ TEST_F(TypeAheadTest, TwentyKeysTenMillisecondsApartReachBasicInOrder)
     }
     RunUntilTyped();
     EXPECT_TRUE(MemoryHolds(letters));
+}
+
+// BASIC goes on working for a while after it printed the result of a line, and leaves the
+// keys typed meanwhile in the monitor's buffer: the next line typed at once arrives whole.
+TEST_F(TypeAheadTest, ALineTypedAsBasicFinishesTheLastOneArrivesWhole)
+{
+    TERVANE_REQUIRE_ROMS();
+    Boot();
+    TypeKeys("PRINT 2+2\n");
+    Run(25);
+    TypeKeys("POKE 16000,1234\n");
+    RunUntilTyped();
+    EXPECT_EQ(m_session.Machine()->PeekWord(16000), 1234);
 }
 
 TEST_F(TypeAheadTest, PasteWhileBasicRunsALoopLosesNothing)

@@ -41,7 +41,7 @@ void CKeyQueue::Press(CMotherboard& board, BkKeyStroke stroke, int source)
     Follow(stroke);
     if (std::ranges::find(m_heldSources, source) == m_heldSources.end()) m_heldSources.push_back(source);
     const bool free = !m_current.active || m_current.source == source;
-    if (m_waiting.empty() && free && HasTaken(board, false)) {
+    if (m_waiting.empty() && free && HasTaken(board, true)) {
         Deliver(board, {stroke, source});
     } else {
         m_waiting.push_back({stroke, source});
@@ -57,7 +57,7 @@ void CKeyQueue::Release(CMotherboard& board, int source)
     // machine has read it already or another key waits.
     if (m_current.steps == 0 && !HasTaken(board, false) && m_waiting.empty()) return;
     Lift(board);
-    if (!m_waiting.empty() && HasTaken(board, m_waiting.front().source == kNoSource)) DeliverNext(board);
+    if (!m_waiting.empty() && HasTaken(board, true)) DeliverNext(board);
 }
 
 void CKeyQueue::Type(BkKeyStroke stroke)
@@ -71,7 +71,7 @@ void CKeyQueue::Step(CMotherboard& board)
     if (m_current.active) {
         ++m_current.steps;
         const bool text = m_current.source == kNoSource;
-        const bool taken = HasTaken(board, text) || m_current.steps >= (text ? kTextTakeSteps : kTakeSteps);
+        const bool taken = HasTaken(board, true) || m_current.steps >= (text ? kTextTakeSteps : kTakeSteps);
         // A held key stays down until it is let go or another key follows it.
         if (taken && (!m_current.held || !m_waiting.empty())) Lift(board);
         return;
@@ -80,7 +80,7 @@ void CKeyQueue::Step(CMotherboard& board)
     if (m_waiting.empty()) return;
     // Delivery waits for a step, so the step after a key went up shows no key down.
     const bool text = m_waiting.front().source == kNoSource;
-    if (HasTaken(board, text) || m_idleSteps >= (text ? kTextTakeSteps : kTakeSteps)) {
+    if (HasTaken(board, true) || m_idleSteps >= (text ? kTextTakeSteps : kTakeSteps)) {
         DeliverNext(board);
     }
 }

@@ -23,8 +23,8 @@ struct BkKeyStroke {
 // for a step between two keys. While the monitor's keyboard interrupt handles the keys, a
 // key counts as read only once the program has taken it from the monitor's one-key buffer,
 // which the handler would otherwise leave full and drop further keys into (BASIC busy
-// with a line). A key that nothing reads within kTakeSteps steps is overwritten by the next
-// one, as on the real keyboard.
+// with a line, or tidying up after one): typed and pasted keys alike. A key that nothing
+// reads within kTakeSteps steps is overwritten by the next one, as on the real keyboard.
 class CKeyQueue {
 public:
     static constexpr int kTakeSteps = 25;
@@ -64,7 +64,8 @@ private:
         int steps = 0;
     };
 
-    // Whether the machine has read the last key; keys of text wait for the program itself.
+    // Whether the machine has read the last key; byProgram: and the program has taken it
+    // from the monitor's buffer.
     static bool HasTaken(const CMotherboard& board, bool byProgram);
     void Deliver(CMotherboard& board, const Waiting& key);
     void DeliverNext(CMotherboard& board);
