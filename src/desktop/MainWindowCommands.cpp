@@ -216,7 +216,8 @@ CMainWindow::CommandRows CMainWindow::OptionsCommands()
 
 CMainWindow::CommandRows CMainWindow::DebugCommands()
 {
-    const char* menu = "&Debug";
+    // Alt+D is the Debug Window's key, so the menu's mnemonic is B.
+    const char* menu = "De&bug";
     CEmulatorSession& session = *m_session;
     CDebugger& debugger = session.Debugger();
     const auto step = [this, &debugger, menu](Command id, const char* text, QKeySequence key, DebugCommand command,

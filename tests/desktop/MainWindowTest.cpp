@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -575,6 +576,25 @@ TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
 }
 
 // The menus in their order, each with its items' texts and "|" for a separator.
+// A key that both a command and a menu title's mnemonic claim does neither in Qt (Alt+D
+// opened nothing and showed no debug window), and neither does one two commands share.
+TEST_F(MainWindowTest, NoTwoCommandsOrMenusClaimOneKey)
+{
+    Open(false);
+    std::map<QKeySequence, QString> claimed;
+    for (const QAction* menu : Window().menuBar()->actions()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(menu->text());
+        if (!mnemonic.isEmpty()) claimed.emplace(mnemonic, menu->text());
+    }
+    for (const QAction* action : Window().findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            const auto [where, fresh] = claimed.emplace(key, action->text());
+            EXPECT_TRUE(fresh) << key.toString().toStdString() << ": " << action->text().toStdString() << " and "
+                               << where->second.toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
 {
     Open(false);
@@ -593,7 +613,7 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "&Volume...", "|", "&Natural Keyboard", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
          "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
          "&Disk Image manager...\tAlt+I", "|", "Show &Performance on Status Bar"},
-        {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
+        {"De&bug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
          "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
          "Set &Address...\tF8"},
         {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M",
