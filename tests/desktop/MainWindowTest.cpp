@@ -819,6 +819,18 @@ TEST_F(MainWindowDebugTest, BreakGivesTheDebugViewTheKeyboardAndF6PassesItRound)
     EXPECT_TRUE(Window().DebugPanes().Registers().isAncestorOf(QApplication::focusWidget()));
 }
 
+// A new machine (another variant here; a loaded state alike) is shown at once, not the
+// stop of the machine it replaced.
+TEST_F(MainWindowDebugTest, ThePanesShowANewMachineAtOnce)
+{
+    Machine().Cpu().SetReg(CCpu::kSP, 01234);
+    Window().DebugPanes().Reload();
+    Trigger(Command::MachineFocal);
+    EXPECT_EQ(StatusLine().toStdString(), Session().Debugger().StopDescription());
+    EXPECT_EQ(Window().DebugPanes().Registers().CpuRegisters().Text(0, CCpu::kSP),
+              QString::number(Machine().Cpu().GetReg(CCpu::kSP), 8));
+}
+
 TEST_F(MainWindowDebugTest, RunToCursorRunsToTheSelectedRow)
 {
     SelectRow(3);

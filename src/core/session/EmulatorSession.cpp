@@ -110,6 +110,8 @@ void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
     else
         m_machine->Run();
     m_machine->SetShowAccessViolationDialog(m_settings.showAccessViolationDialog);
+    // The debugger's panes show the new machine, not the stop of the one it replaced.
+    if (m_onDebugRefresh) m_onDebugRefresh();
 }
 
 void CEmulatorSession::DestroyMachine()
