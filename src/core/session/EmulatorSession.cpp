@@ -105,13 +105,15 @@ void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
     m_script.SetMachine(m_machine.get());
     m_stopShown = false;
     m_keyboard.ClearQueue();
-    if (m_settings.pauseAfterStart)
-        m_machine->Break();
-    else
-        m_machine->Run();
     m_machine->SetShowAccessViolationDialog(m_settings.showAccessViolationDialog);
-    // The debugger's panes show the new machine, not the stop of the one it replaced.
-    if (m_onDebugRefresh) m_onDebugRefresh();
+    // The debugger's panes show the new machine, not the stop of the one it replaced: its
+    // first stop tells them, or else they are told it runs.
+    if (m_settings.pauseAfterStart) {
+        m_machine->Break();
+    } else {
+        m_machine->Run();
+        if (m_onDebugRefresh) m_onDebugRefresh();
+    }
 }
 
 void CEmulatorSession::DestroyMachine()
