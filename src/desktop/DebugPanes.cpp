@@ -55,7 +55,11 @@ CDebugPanes::CDebugPanes(QMainWindow& window, CEmulatorSession& session) : QObje
 void CDebugPanes::RefreshAtStop()
 {
     m_view->Refresh();
-    m_registers->Show(true);
+    // Told while the machine runs, the news is a new machine, not a stop.
+    if (m_session.IsStopped())
+        m_registers->Show(true);
+    else
+        m_registers->ShowNewMachine();
     ShowRunState();
 }
 

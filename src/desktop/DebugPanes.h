@@ -25,7 +25,8 @@ public:
     // Docks both panes, shown as the settings say.
     CDebugPanes(QMainWindow& window, CEmulatorSession& session);
 
-    // The machine stopped: both panes show it, with what changed since the last stop.
+    // The machine stopped: both panes show it, with what changed since the last stop. Or a
+    // new machine runs: they show it with nothing marked.
     void RefreshAtStop();
     // The views show the machine again after a change the user made (an edit, a breakpoint,
     // new addresses), keeping the marks of the last stop.

@@ -136,6 +136,12 @@ void CRegistersPane::Show(bool atStop)
     if (dumpMoved) m_dump->MarkStop();
 }
 
+void CRegistersPane::ShowNewMachine()
+{
+    ShowData(m_debugger.ViewData());
+    for (CEditTableModel* model : {m_cpu, m_system, m_dump}) model->MarkStop();
+}
+
 void CRegistersPane::ShowData(const DebugViewData& shown)
 {
     QStringList cpu;

@@ -25,6 +25,8 @@ public:
     // previous stop turn red; otherwise (after an edit) the marks keep comparing with the
     // previous stop. A dump that moved to another address starts without marks.
     void Show(bool atStop);
+    // Shows a machine just made, with nothing marked: none of its values has changed yet.
+    void ShowNewMachine();
 
     CEditTableModel& CpuRegisters() { return *m_cpu; }
     CEditTableModel& SystemRegisters() { return *m_system; }

@@ -827,8 +827,10 @@ TEST_F(MainWindowDebugTest, ThePanesShowANewMachineAtOnce)
     Window().DebugPanes().Reload();
     Trigger(Command::MachineFocal);
     EXPECT_EQ(StatusLine().toStdString(), Session().Debugger().StopDescription());
-    EXPECT_EQ(Window().DebugPanes().Registers().CpuRegisters().Text(0, CCpu::kSP),
-              QString::number(Machine().Cpu().GetReg(CCpu::kSP), 8));
+    CEditTableModel& cpu = Window().DebugPanes().Registers().CpuRegisters();
+    EXPECT_EQ(cpu.Text(0, CCpu::kSP), QString::number(Machine().Cpu().GetReg(CCpu::kSP), 8));
+    // Nothing of the new machine has changed yet.
+    EXPECT_FALSE(cpu.index(0, CCpu::kSP).data(Qt::ForegroundRole).isValid());
 }
 
 TEST_F(MainWindowDebugTest, RunToCursorRunsToTheSelectedRow)
