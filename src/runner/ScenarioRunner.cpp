@@ -345,18 +345,12 @@ int CScenarioRunner::Do(const step::Screenshot& step)
 
 int CScenarioRunner::Do(const step::PrintListing& step)
 {
-    PrintRequest request;
-    request.printScreen = false;
-    request.from = step.from;
-    request.to = step.to;
-    return PrintToPdf("--print-listing", request, step.path);
+    return PrintToPdf("--print-listing", ListingRequest(step.from, step.to), step.path);
 }
 
 int CScenarioRunner::Do(const step::PrintScreen& step)
 {
-    PrintRequest request;
-    request.printScreen = true;
-    return PrintToPdf("--print-screen", request, step.path);
+    return PrintToPdf("--print-screen", PrintRequest{}, step.path);
 }
 
 int CScenarioRunner::PrintToPdf(const char* option, const PrintRequest& given, const std::string& path)

@@ -21,18 +21,9 @@ namespace fs = std::filesystem;
 // Memory of NOPs: one word, one line each.
 uint16_t Nops(uint16_t) { return 000240; }
 
-PrintRequest Listing(uint16_t from, uint16_t to)
-{
-    PrintRequest request;
-    request.printScreen = false;
-    request.from = from;
-    request.to = to;
-    return request;
-}
-
 TEST(PrintOptionsPanelTest, PagesFollowTheAddressesTyped)
 {
-    CPrintOptionsPanel panel(Listing(0100000, 0100010), Nops);
+    CPrintOptionsPanel panel(ListingRequest(0100000, 0100010), Nops);
     EXPECT_EQ(panel.PagesText(), "1");
     panel.ToEdit().setText("100400");  // 128 lines
     EXPECT_EQ(panel.PagesText(), "3");
@@ -49,7 +40,7 @@ TEST(PrintOptionsPanelTest, PagesFollowTheAddressesTyped)
 
 TEST(PrintOptionsPanelTest, AddressesAreOctalWithinSixteenBits)
 {
-    CPrintOptionsPanel panel(Listing(0, 0), Nops);
+    CPrintOptionsPanel panel(ListingRequest(0, 0), Nops);
     const auto accepts = [&panel](QString text) {
         int position = 0;
         return panel.FromEdit().validator()->validate(text, position) == QValidator::Acceptable;
@@ -74,7 +65,7 @@ TEST(PrinterCanvasTest, ListingAndScreenPrintToPdf)
         EXPECT_TRUE(PrintPages(canvas, request, Nops, screen));
         EXPECT_TRUE(canvas.Finish());
     };
-    print(Listing(0100000, 0100000 + 2 * 61), RgbPicture{}, dir / "listing.pdf");
+    print(ListingRequest(0100000, 0100000 + 2 * 61), RgbPicture{}, dir / "listing.pdf");
     EXPECT_EQ(test::PdfPageCount(dir / "listing.pdf"), 2);
     EXPECT_NE(test::PdfText(dir / "listing.pdf").find("Page 2 of 2"), std::string::npos);
 

@@ -78,15 +78,6 @@ private:
     int m_refuseAfter = 0;
 };
 
-PrintRequest Listing(uint16_t from, uint16_t to)
-{
-    PrintRequest request;
-    request.printScreen = false;
-    request.from = from;
-    request.to = to;
-    return request;
-}
-
 struct CountCase {
     const char* name;
     uint16_t instruction;
@@ -102,7 +93,7 @@ TEST_P(ListingCountTest, CountsLinesAndPages)
 {
     const CountCase& c = GetParam();
     EXPECT_EQ(ListingLineCount(c.from, c.to, Filled(c.instruction)), c.lines);
-    EXPECT_EQ(PrintPageCount(Listing(c.from, c.to), Filled(c.instruction)), c.pages);
+    EXPECT_EQ(PrintPageCount(ListingRequest(c.from, c.to), Filled(c.instruction)), c.pages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +116,7 @@ TEST(Printing, OnePageEndsAfterSixtyInstructionsOrAtTheEndOfMemory)
 TEST(Printing, ListingContinuesOnTheNextPageWithFooters)
 {
     CRecordingCanvas canvas;
-    PrintRequest request = Listing(0100000, 0100000 + 2 * 61);
+    PrintRequest request = ListingRequest(0100000, 0100000 + 2 * 61);
     request.title = "My program";
     request.programLine = "Tervane 1.0";
     ASSERT_TRUE(PrintPages(canvas, request, Filled(kNop), RgbPicture{}));
@@ -151,7 +142,7 @@ TEST(Printing, ListingContinuesOnTheNextPageWithFooters)
 TEST(Printing, ScreenIsOneCentredSquarePageWhateverTheAddresses)
 {
     CRecordingCanvas canvas;
-    PrintRequest request = Listing(0100000, 0160000);
+    PrintRequest request = ListingRequest(0100000, 0160000);
     request.printScreen = true;
     request.invers = true;
     ASSERT_TRUE(PrintPages(canvas, request, Filled(kNop), RgbPicture{2, 1, {0, 0xFFFFFF}}));
@@ -172,19 +163,19 @@ TEST(Printing, ScreenIsOneCentredSquarePageWhateverTheAddresses)
 TEST(Printing, ListingThatEndsBeforeItStartsPrintsNothingAndSaysWhy)
 {
     CRecordingCanvas canvas;
-    const PrintRequest request = Listing(0100000, 077776);
+    const PrintRequest request = ListingRequest(0100000, 077776);
     EXPECT_EQ(PrintRequestProblem(request),
               "The listing's end address 077776 is before its start address 100000: there is nothing to print.");
     EXPECT_FALSE(PrintPages(canvas, request, Filled(kNop), RgbPicture{}));
     EXPECT_TRUE(canvas.Pages()[0].texts.empty());
-    EXPECT_EQ(PrintRequestProblem(Listing(0100000, 0100000)), "");
+    EXPECT_EQ(PrintRequestProblem(ListingRequest(0100000, 0100000)), "");
 }
 
 TEST(Printing, RefusedPageStopsTheJob)
 {
     CRecordingCanvas canvas;
     canvas.RefuseNewPageAfter(1);
-    EXPECT_FALSE(PrintPages(canvas, Listing(0100000, 0100000 + 2 * 200), Filled(kNop), RgbPicture{}));
+    EXPECT_FALSE(PrintPages(canvas, ListingRequest(0100000, 0100000 + 2 * 200), Filled(kNop), RgbPicture{}));
     EXPECT_EQ(canvas.Pages().size(), 1u);
 }
 

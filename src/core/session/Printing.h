@@ -19,6 +19,16 @@ struct PrintRequest {
     uint16_t to = 0;
 };
 
+// A request for the code listing of [from, to), with the other choices as they start.
+inline PrintRequest ListingRequest(uint16_t from, uint16_t to)
+{
+    PrintRequest request;
+    request.printScreen = false;
+    request.from = from;
+    request.to = to;
+    return request;
+}
+
 // A listing page holds this many instructions, one a line, between its header and footer.
 inline constexpr int kListingLinesPerPage = 60;
 
