@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -62,9 +64,11 @@ Bytes StateBytes(uint32_t revision, const std::vector<Chunk>& chunks, uint32_t v
     return out;
 }
 
+// The file without its last cut bytes (shrinking only: a resize that could grow makes GCC
+// warn of a huge fill).
 Bytes Truncated(Bytes bytes, size_t cut)
 {
-    bytes.resize(bytes.size() - cut);
+    bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(std::min(cut, bytes.size())), bytes.end());
     return bytes;
 }
 
