@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "common/HostDialogs.h"
@@ -15,6 +16,7 @@
 #include "machine/Exceptions.h"
 #include "session/ProgramDirectory.h"
 #include "sound/SliceSound.h"
+#include "sound/SoundSinks.h"
 #include "tape/TapeRequest.h"
 #include "variants/MachineFactory.h"
 #include "variants/MotherboardFdd.h"
@@ -173,7 +175,8 @@ void CEmulatorSession::RunSlice(bool drawFrame)
     if (m_machine && m_machine->IsRunning()) m_machine->RunSlice(SliceUnits());
     if (m_machine) m_keyboard.Step(*m_machine);
     m_script.Step();
-    if (m_sink) MixSliceSound(m_speaker, m_covox, m_tapeSignal, *m_sink, m_soundBlock);
+    // At maximum speed the block is still made, for the tape plays and records through it.
+    if (m_sink) MixSliceSound(m_speaker, m_covox, m_tapeSignal, m_maximumSpeed ? *m_droppingSink : *m_sink, m_soundBlock);
     UpdatePerformanceLine();
     // The tape controls' enable states follow the emulation flags in the front-end.
 }
@@ -276,17 +279,50 @@ bool CEmulatorSession::Print(IPrintCanvas& canvas, const PrintRequest& request)
 
 void CEmulatorSession::Accelerate()
 {
+    m_maximumSpeed = false;
     if (m_machine) m_machine->Accelerate();
 }
 
 void CEmulatorSession::SlowDown()
 {
+    m_maximumSpeed = false;
     if (m_machine) m_machine->SlowDown();
 }
 
 void CEmulatorSession::ResetSpeed()
 {
+    m_maximumSpeed = false;
     if (m_machine) m_machine->ResetSpeed();
+}
+
+void CEmulatorSession::SetSpeedFactor(int32_t factor)
+{
+    m_maximumSpeed = false;
+    if (m_machine) m_machine->SetSpeedFactor(std::clamp(factor, CMotherboard::kMinSpeed, CMotherboard::kMaxSpeed));
+}
+
+int32_t CEmulatorSession::SpeedFactor() const
+{
+    return m_machine ? m_machine->GetSpeedFactor() : CMotherboard::kNormalSpeed;
+}
+
+void CEmulatorSession::SetMaximumSpeed(bool maximum)
+{
+    if (maximum && !m_droppingSink)
+        m_droppingSink = std::make_unique<CImmediateSoundSink>(m_settings.cpuSetsPerSecond, false);
+    m_maximumSpeed = maximum;
+}
+
+bool CEmulatorSession::SetWindowScale(int32_t scale)
+{
+    m_settings.windowScale = std::clamp(scale, 0, Settings::kMaxWindowScale);
+    return m_configuration.WriteText(kSectionOptions, kKeyWindowScale, std::to_string(m_settings.windowScale));
+}
+
+bool CEmulatorSession::SetSmoothScaling(bool smooth)
+{
+    m_settings.smoothScaling = smooth;
+    return WriteOption(kKeySmoothScaling, smooth);
 }
 
 bool CEmulatorSession::CanAccelerate() const { return m_machine && m_machine->CanAccelerate(); }
