@@ -13,6 +13,8 @@ QSize PictureSize(int scale);
 struct PictureScaling {
     int scale = 2;        // 1..4: that many times 512 x 384; 0: as large as the area allows
     bool smooth = false;  // any size, filtered; else whole multiples of 512 x 384, sharp
+
+    bool operator==(const PictureScaling&) const = default;
 };
 
 // Where the picture goes in an area of the size: centred, at its scale where the area holds
