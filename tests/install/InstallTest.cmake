@@ -1,4 +1,5 @@
 # Installs the build into PREFIX and checks what landed there.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 
 function(run)
