@@ -2,14 +2,14 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QMouseEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -31,8 +31,8 @@
 #include "desktop/KeyMapping.h"
 #include "desktop/KeyboardMapDialog.h"
 #include "desktop/LockKeys.h"
-#include "desktop/PrintOptionsPanel.h"
 #include "desktop/PictureGeometry.h"
+#include "desktop/PrintOptionsPanel.h"
 #include "desktop/PrinterCanvas.h"
 #include "desktop/ProgramIcons.h"
 #include "desktop/ProgramInfo.h"

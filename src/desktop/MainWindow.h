@@ -83,7 +83,7 @@ private:
     struct CommandRow {
         Command id;
         const char* menu;              // the title of the menu that lists it
-        const char* submenu = nullptr; // the title of the submenu there that lists it
+        const char* submenu = nullptr;  // the title of the submenu there that lists it
         bool separatorBefore = false;  // in its menu
         const char* text = "";         // the menu text, with the key's name after a tab
         QList<QKeySequence> keys{};

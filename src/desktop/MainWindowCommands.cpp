@@ -113,14 +113,17 @@ CMainWindow::CommandRows CMainWindow::CpuCommands()
     };
     // Real time times the multiple, until Accelerate, Slow Down or another preset.
     const auto speed = [&session, menu](Command id, int32_t multiple, const char* text) {
-        return CommandRow{.id = id,
-                          .menu = menu,
-                          .text = text,
-                          .run = [&session, multiple] { session.SetSpeedFactor(multiple * CEmulatorSession::kNormalSpeedFactor); },
-                          .enabled = HasMachine(session),
-                          .checked = [&session, multiple] {
-                              return session.SpeedFactor() == multiple * CEmulatorSession::kNormalSpeedFactor && !session.IsMaximumSpeed();
-                          }};
+        return CommandRow{
+            .id = id,
+            .menu = menu,
+            .text = text,
+            .run = [&session, multiple] { session.SetSpeedFactor(multiple * CEmulatorSession::kNormalSpeedFactor); },
+            .enabled = HasMachine(session),
+            .checked =
+                [&session, multiple] {
+                    return session.SpeedFactor() == multiple * CEmulatorSession::kNormalSpeedFactor &&
+                        !session.IsMaximumSpeed();
+                }};
     };
     return {
         {.id = Command::RunCpu,
@@ -151,7 +154,10 @@ CMainWindow::CommandRows CMainWindow::CpuCommands()
          .text = "&Normal Speed",
          .run = [&session] { session.ResetSpeed(); },
          .enabled = HasMachine(session),
-         .checked = [&session] { return session.SpeedFactor() == CEmulatorSession::kNormalSpeedFactor && !session.IsMaximumSpeed(); }},
+         .checked =
+             [&session] {
+                 return session.SpeedFactor() == CEmulatorSession::kNormalSpeedFactor && !session.IsMaximumSpeed();
+             }},
         speed(Command::SpeedX2, 2, "Speed \u00d7&2"),
         speed(Command::SpeedX4, 4, "Speed \u00d7&4"),
         speed(Command::SpeedX8, 8, "Speed \u00d7&8"),

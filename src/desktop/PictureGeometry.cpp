@@ -42,6 +42,9 @@ QRect PictureRect(const QSize& area, const PictureScaling& scaling)
     return QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size);
 }
 
-int LargestFittingScale(const QSize& room, int wanted) { return std::clamp(WholeScalesIn(room), 1, std::max(wanted, 1)); }
+int LargestFittingScale(const QSize& room, int wanted)
+{
+    return std::clamp(WholeScalesIn(room), 1, std::max(wanted, 1));
+}
 
 }  // namespace tervane

@@ -176,7 +176,8 @@ void CEmulatorSession::RunSlice(bool drawFrame)
     if (m_machine) m_keyboard.Step(*m_machine);
     m_script.Step();
     // At maximum speed the block is still made, for the tape plays and records through it.
-    if (m_sink) MixSliceSound(m_speaker, m_covox, m_tapeSignal, m_maximumSpeed ? *m_droppingSink : *m_sink, m_soundBlock);
+    if (m_sink)
+        MixSliceSound(m_speaker, m_covox, m_tapeSignal, m_maximumSpeed ? *m_droppingSink : *m_sink, m_soundBlock);
     UpdatePerformanceLine();
     // The tape controls' enable states follow the emulation flags in the front-end.
 }
