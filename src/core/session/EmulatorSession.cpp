@@ -1,6 +1,7 @@
 #include "session/EmulatorSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -188,11 +189,19 @@ void CEmulatorSession::UpdatePerformanceLine()
     if (m_performanceSlices >= 50) {
         ++m_mclockSeconds;
         m_performanceSlices = 0;
+        // At maximum speed the factor says nothing of the speed: the line shows the speed
+        // measured over these 50 slices instead.
+        const auto now = std::chrono::steady_clock::now();
+        const double hostSeconds = std::chrono::duration<double>(now - m_mclockStart).count();
+        const double emulatedSeconds = 50.0 / m_settings.cpuSetsPerSecond * (m_machine ? m_machine->GetSpeed() : 1.0);
+        m_measuredSpeed = hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0;
+        m_mclockStart = now;
     }
     if (m_settings.showPerformance) {
         char text[128];
-        std::snprintf(text, sizeof text, "MClock %i sec., CPU speed %9.6f, FPS %i", m_mclockSeconds,
-                      m_machine ? m_machine->GetSpeed() : 1.0, m_screen.GetFps());
+        const double speed = m_maximumSpeed ? m_measuredSpeed : m_machine ? m_machine->GetSpeed() : 1.0;
+        std::snprintf(text, sizeof text, "MClock %i sec., CPU speed %9.6f, FPS %i", m_mclockSeconds, speed,
+                      m_screen.GetFps());
         m_performanceText = text;
     } else {
         m_performanceText.clear();

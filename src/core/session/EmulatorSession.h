@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -265,6 +266,8 @@ private:
     uint64_t m_sliceCount = 0;
     int32_t m_performanceSlices = 0;  // slices towards the next MClock second
     int32_t m_mclockSeconds = 0;
+    std::chrono::steady_clock::time_point m_mclockStart = std::chrono::steady_clock::now();
+    double m_measuredSpeed = 0;  // over the last MClock second, against the host's clock
     std::string m_performanceText;
 };
 
