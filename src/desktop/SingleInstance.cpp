@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -27,8 +29,11 @@ struct HandOver {
 
 QString CInstanceServer::ServerName(const std::string& programDirectory, const QString& display)
 {
+    // One directory however it is spelt (a trailing slash, a link to it).
+    const QString given = QFile::decodeName(QByteArray::fromStdString(programDirectory));
+    const QString canonical = QFileInfo(given).canonicalFilePath();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArray::fromStdString(programDirectory));
+    hash.addData(QFile::encodeName(canonical.isEmpty() ? given : canonical));
     hash.addData(QByteArrayView("\0", 1));
     hash.addData(display.toUtf8());
     const QString name = QStringLiteral("tervane-") + QString::fromLatin1(hash.result().toHex().left(32));

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -129,6 +130,13 @@ TEST(InstanceName, StandsForTheProgramDirectoryAndTheDisplay)
     EXPECT_NE(name, CInstanceServer::ServerName("/home/u/portable/", "xcb/:0"));
     EXPECT_NE(name, CInstanceServer::ServerName("/home/u/.local/share/tervane/", "xcb/:1"));
     EXPECT_NE(name, CInstanceServer::ServerName("/home/u/.local/share/tervane/", "wayland/wayland-0"));
+    // A directory that exists is one directory however it is named.
+    const test::CTempProgramDirectory directory(false);
+    const std::string path = directory.Path();
+    std::filesystem::create_directory_symlink(path, path + "link");
+    for (const std::string& alias : {path.substr(0, path.size() - 1), path + "./", path + "link/"}) {
+        EXPECT_EQ(CInstanceServer::ServerName(alias, "xcb/:0"), CInstanceServer::ServerName(path, "xcb/:0")) << alias;
+    }
     // A socket's path is short; the name stays so whatever the directory.
     EXPECT_LT(CInstanceServer::ServerName("/" + std::string(4000, 'd') + "/", "xcb/:0").toLocal8Bit().size(), 108);
 }
