@@ -4,6 +4,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <thread>
 
 #include "desktop/BlockStream.h"
 
@@ -11,16 +12,23 @@ namespace tervane {
 
 namespace {
 
-// Blocks staged ahead of the device: enough for a burst of reads (Qt's audio devices take
-// up to about two blocks at a time), few enough to keep the sound close to the picture.
-constexpr size_t kStagedBlocks = 3;
+// The device's own buffer is the delay from a slice to its sound: each slice is emulated
+// when the device asks for its block, and the buffer's rest covers the emulation's time.
+// Smaller buffers make PulseAudio stop the stream. One block may still be staged, when a
+// slice came late and the device played silence meanwhile.
+constexpr size_t kStagedBlocks = 1;
+constexpr std::chrono::milliseconds kDeviceBuffer{30};
+// How long the device waits for a slice it asked for before it plays silence.
+constexpr std::chrono::milliseconds kTakeWait{10};
+// At the end, how long the last blocks may take to be played before the device stops.
+constexpr std::chrono::milliseconds kDrainLimit{200};
 // A device that takes no block for this long has stalled; the output goes silent.
 constexpr std::chrono::milliseconds kStallLimit{2000};
 
 }  // namespace
 
 CAudioOutput::CAudioOutput(int32_t blocksPerSecond)
-    : m_staging(SoundBlockLength(blocksPerSecond), kStagedBlocks), m_pacing(blocksPerSecond, m_clock)
+    : m_staging(SoundBlockLength(blocksPerSecond), kStagedBlocks, kTakeWait), m_pacing(blocksPerSecond, m_clock)
 {
     m_thread.setObjectName(QStringLiteral("Sound"));
     m_thread.start();
@@ -35,6 +43,8 @@ CAudioOutput::CAudioOutput(int32_t blocksPerSecond)
 
 CAudioOutput::~CAudioOutput()
 {
+    // The last blocks (the fade to silence) are played before the device stops.
+    if (!m_silent && m_staging.WaitUntilTaken(kDrainLimit)) std::this_thread::sleep_for(kDeviceBuffer);
     m_staging.Abandon();
     QMetaObject::invokeMethod(m_threadContext.get(), [this] { CloseDevice(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
@@ -54,6 +64,8 @@ bool CAudioOutput::OpenDevice(uint32_t sampleRate)
     m_stream = std::make_unique<CBlockStream>(m_staging);
     m_stream->open(QIODevice::ReadOnly);
     m_device = std::make_unique<QAudioSink>(device, format);
+    m_device->setBufferSize(static_cast<qsizetype>(
+        format.bytesForDuration(std::chrono::duration_cast<std::chrono::microseconds>(kDeviceBuffer).count())));
     QObject::connect(m_device.get(), &QAudioSink::stateChanged, m_threadContext.get(), [this](QAudio::State state) {
         if (state == QAudio::StoppedState && m_device->error() != QAudio::NoError) m_staging.Abandon();
     });
@@ -70,7 +82,7 @@ void CAudioOutput::CloseDevice()
 
 void CAudioOutput::Submit(const uint8_t* samples, size_t count)
 {
-    if (!m_silent && m_staging.Stage(samples, count, kStallLimit)) return;
+    if (!m_silent && m_staging.Stage(samples, count, kStallLimit) && m_staging.WaitUntilWanted(kStallLimit)) return;
     m_silent = true;
     m_pacing.Submit(samples, count);
 }

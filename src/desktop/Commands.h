@@ -28,6 +28,7 @@ enum class Command {
     // Options
     Sound,
     Covox,
+    Volume,
     NaturalKeyboard,
     BkKeyboard,
     Joystick,

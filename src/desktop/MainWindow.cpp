@@ -37,7 +37,9 @@
 #include "desktop/ProgramIcons.h"
 #include "desktop/ProgramInfo.h"
 #include "desktop/ScreenWidget.h"
+#include "desktop/VolumeDialog.h"
 #include "session/EmulatorSession.h"
+#include "sound/HeardSoundSink.h"
 
 namespace tervane {
 
@@ -117,11 +119,14 @@ void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
     m_debugPanes->Reload();
     m_debugPanes->ShowRunState();
     m_soundOutput = std::move(soundOutput);
-    m_session->AttachSoundSink(m_soundOutput.get());
+    const Settings& settings = m_session->GetSettings();
+    m_heardSound = std::make_unique<CHeardSoundSink>(*m_soundOutput, SoundSampleRate(settings.cpuSetsPerSecond),
+                                                     m_session->Speaker(), m_session->Covox());
+    m_heardSound->SetVolume(settings.volume);
+    m_session->AttachSoundSink(m_heardSound.get());
     // The picture at its scale (x2 for a picture that fits the window) where the screen has
     // room for it; Qt would otherwise hold a first window to two thirds of the screen.
-    const int32_t scale = m_session->GetSettings().windowScale;
-    ResizeForScale(scale > 0 ? scale : Settings::kDefaultWindowScale);
+    ResizeForScale(settings.windowScale > 0 ? settings.windowScale : Settings::kDefaultWindowScale);
     show();
     if (m_session->GetSettings().fullScreenAtStart) m_fullScreen->EnterFullScreen();
     setFocus();
@@ -293,6 +298,21 @@ void CMainWindow::SetDebugAddress()
     if (dialog.exec() != QDialog::Accepted) return;
     debugger.ApplyDebugAddresses(dialog.DebugAddress().toStdString(), dialog.DumpAddress().toStdString());
     m_debugPanes->Reload();
+}
+
+void CMainWindow::ChooseVolume()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    CVolumeDialog dialog(m_session->GetSettings().volume, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_session->SaveVolume(dialog.Volume());
+    if (m_heardSound) m_heardSound->SetVolume(m_session->GetSettings().volume);
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_heardSound) m_heardSound->FadeOut();
+    QMainWindow::closeEvent(event);
 }
 
 void CMainWindow::ShowAbout()

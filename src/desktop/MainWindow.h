@@ -26,6 +26,7 @@ class CEmulatorSession;
 class CFullScreen;
 class CScreenWidget;
 class IHostDialogs;
+class CHeardSoundSink;
 class ISoundSink;
 
 // The emulator's main window: the BK's screen in the middle, the menus with the commands
@@ -42,7 +43,8 @@ public:
     ~CMainWindow() override;
 
     // Starts the files named from outside (the session's pending names) and builds the
-    // first machine, hands the slices' sound to the output (whose pace is the emulation's),
+    // first machine, hands the slices' sound as a listener hears it (at the configured
+    // volume) to the output, whose pace is the emulation's,
     // shows the window (in full screen when so configured) and starts the slices.
     void Start(std::unique_ptr<ISoundSink> soundOutput);
 
@@ -74,6 +76,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The sound fades to silence before the window goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     static constexpr const char* kIdleMessage = "Ready";
@@ -123,6 +127,7 @@ private:
     void Print();
     void ShowImageManager();
     void SetDebugAddress();
+    void ChooseVolume();
     void ShowAbout();
     void ShowKeyboardMap();
     // Types the text into the machine through the type-ahead queue.
@@ -138,6 +143,7 @@ private:
 
     IHostDialogs& m_dialogs;
     std::unique_ptr<ISoundSink> m_soundOutput;  // outlives the session that hands it blocks
+    std::unique_ptr<CHeardSoundSink> m_heardSound;  // the slices' blocks, as heard, to the output
     std::unique_ptr<CEmulatorSession> m_session;
     CScreenWidget* m_screenView = nullptr;
     std::unique_ptr<CFullScreen> m_fullScreen;

@@ -189,6 +189,7 @@ CMainWindow::CommandRows CMainWindow::OptionsCommands()
          .text = "Enable &Covox",
          .run = [&covox] { covox.SetEnabled(!covox.IsEnabled()); },
          .checked = [&covox] { return covox.IsEnabled(); }},
+        {.id = Command::Volume, .menu = menu, .text = "&Volume...", .run = [this] { ChooseVolume(); }},
         {.id = Command::NaturalKeyboard,
          .menu = menu,
          .separatorBefore = true,

@@ -31,9 +31,9 @@ constexpr bool kIsOneOf = (std::is_same_v<Step, Steps> || ...);
 // Steps that set the run up or make the machine themselves; every other step runs on a
 // machine, variant 1 when none was made before.
 template <typename Step>
-constexpr bool kNeedsMachine =
-    !kIsOneOf<Step, step::SetHome, step::BuildMachine, step::Realtime, step::SoundOut, step::AttachDisk, step::Bench,
-              step::EmulateTapeLoad, step::EmulateTapeSave, step::LoadState, step::OpenFile>;
+constexpr bool kNeedsMachine = !kIsOneOf<Step, step::SetHome, step::BuildMachine, step::Realtime, step::SoundOut,
+                                         step::SoundOutHeard, step::AttachDisk, step::Bench, step::EmulateTapeLoad,
+                                         step::EmulateTapeSave, step::LoadState, step::OpenFile>;
 
 int Fail(int status, const std::string& message)
 {
@@ -62,6 +62,7 @@ CEmulatorSession& CScenarioRunner::Session()
         m_session->Screen().SetDisplayMode(1, 1, 32);
         m_session->UseEmulatedClock();
         m_sink = std::make_unique<CRunnerSoundSink>(m_session->GetSettings().cpuSetsPerSecond, !m_soundOut.empty());
+        if (!m_heardSoundOut.empty()) m_sink->KeepHeardSound(m_session->Speaker(), m_session->Covox());
         m_session->AttachSoundSink(m_sink.get());
     }
     return *m_session;
@@ -79,14 +80,18 @@ int CScenarioRunner::Run(const Scenario& scenario)
         return kRunnerOk;
     }
     // The run's sound is kept from the first slice on when any step asks for it.
-    for (const ScenarioStep& each : scenario.steps)
+    for (const ScenarioStep& each : scenario.steps) {
         if (const auto* soundOut = std::get_if<step::SoundOut>(&each)) m_soundOut = soundOut->path;
+        if (const auto* heard = std::get_if<step::SoundOutHeard>(&each)) m_heardSoundOut = heard->path;
+    }
     for (const ScenarioStep& each : scenario.steps) {
         if (const int status = RunStep(each); status != kRunnerOk) return status;
     }
     if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
     if (!m_soundOut.empty() && m_sink && !m_sink->SaveWav(m_soundOut))
         return Fail(kRunnerUsageError, "--sound-out: cannot write '" + m_soundOut + "'");
+    if (!m_heardSoundOut.empty() && m_sink && !m_sink->SaveHeardWav(m_heardSoundOut))
+        return Fail(kRunnerUsageError, "--sound-out-heard: cannot write '" + m_heardSoundOut + "'");
     if (m_bench) PrintBench();
     return m_expectationFailed ? kRunnerExpectationFailed : kRunnerOk;
 }
@@ -125,6 +130,11 @@ int CScenarioRunner::Do(const step::Realtime&)
 }
 
 int CScenarioRunner::Do(const step::SoundOut&)
+{
+    return kRunnerOk;  // taken before the run
+}
+
+int CScenarioRunner::Do(const step::SoundOutHeard&)
 {
     return kRunnerOk;  // taken before the run
 }

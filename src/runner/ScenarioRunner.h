@@ -42,6 +42,7 @@ private:
     int Do(const step::BuildMachine&);
     int Do(const step::Realtime&);
     int Do(const step::SoundOut&);
+    int Do(const step::SoundOutHeard&);
     int Do(const step::AttachDisk&);
     int Do(const step::Bench&);
     int Do(const step::EmulateTapeLoad&);
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<CEmulatorSession> m_session;
     std::unique_ptr<CRunnerSoundSink> m_sink;
     std::string m_soundOut;        // where the run's sound goes, empty for nowhere
+    std::string m_heardSoundOut;   // where the run's sound as heard goes, empty for nowhere
     std::string m_recordingPath;   // the recording in progress, empty when none
     uint32_t m_typePaceMs = 0;     // 0: each key once the last was taken
     bool m_bench = false;

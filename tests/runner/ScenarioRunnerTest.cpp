@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "common/WaveFile.h"
 #include "files/ProgramFile.h"
 #include "runner/Scenario.h"
 #include "runner/ScenarioRunner.h"
@@ -113,6 +115,30 @@ TEST(ScenarioRunnerTest, RecordsTheTapeOutputAndTheSound)
     // One second of sound at 44100 samples a second, and a tape of the same second.
     EXPECT_EQ(fs::file_size(sound), 46u + 50 * 882);  // the header with its 18-byte format block
     EXPECT_GT(fs::file_size(tape), 46u);
+}
+
+// The heard sound is the same run through the speaker's coupling: the mix rests at 0 when
+// the speaker is low and no tape plays, the heard sound at the middle level, and a key's
+// click swings to both sides of it.
+TEST(ScenarioRunnerTest, WritesTheSoundAsHeardBesideTheMix)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    const std::string mix = (home / "mix.wav").string();
+    const std::string heard = (home / "heard.wav").string();
+    ASSERT_EQ(RunScenario({"--home", home.Path(), "--sound-out", mix, "--sound-out-heard", heard, "--run", "1s",
+                           "--key", "101", "--run", "1s"}),
+              kRunnerOk);
+    const std::optional<std::vector<uint8_t>> mixed = ReadWaveFile(mix);
+    const std::optional<std::vector<uint8_t>> heardSamples = ReadWaveFile(heard);
+    ASSERT_TRUE(mixed && heardSamples);
+    ASSERT_EQ(heardSamples->size(), mixed->size());
+    EXPECT_EQ(mixed->back(), 0);
+    EXPECT_EQ(heardSamples->front(), 128);
+    EXPECT_EQ(heardSamples->back(), 128);
+    const auto [low, high] = std::minmax_element(heardSamples->begin(), heardSamples->end());
+    EXPECT_LT(*low, 128 - 32);
+    EXPECT_GT(*high, 128 + 32);
 }
 
 // A program that only polls the key-down bit of 0177716, as many games do, and never reads

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "session/EmulatorSession.h"
 #include "session/IniFile.h"
@@ -39,6 +40,22 @@ TEST(EmulatorSessionTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
     EXPECT_NE(host.Errors()[0].find(home.Path() + "roms/"), std::string::npos);
 
     session.RunSlice(true);  // a slice without a machine is harmless
+}
+
+// The volume dialog's value lasts: the next start reads it back, clamped like the file's.
+TEST(EmulatorSessionTest, TheVolumeIsKeptInTheConfiguration)
+{
+    CProgramHome home;
+    CRecordingHost host;
+    for (const auto& [given, kept] : {std::pair{35, 35}, std::pair{130, 100}, std::pair{-1, 0}}) {
+        {
+            CEmulatorSession session(home.Path(), host);
+            EXPECT_TRUE(session.SaveVolume(given));
+            EXPECT_EQ(session.GetSettings().volume, kept);
+        }
+        CEmulatorSession next(home.Path(), host);
+        EXPECT_EQ(next.GetSettings().volume, kept) << given;
+    }
 }
 
 TEST(EmulatorSessionTest, UnknownVariantBuildsNothing)

@@ -123,5 +123,24 @@ TEST_F(SliceSoundTest, WithoutATapeTheBlockStartsSilent)
     EXPECT_FALSE(TapeInputBit());
 }
 
+// The speaker low and high, without a tape, are as far apart in the mixed block as the
+// output stage is told they are.
+TEST_F(SliceSoundTest, SpeakerStepInMixIsWhatTheSpeakerMovesTheMix)
+{
+    for (const bool covoxOn : {true, false}) {
+        m_covox.SetEnabled(covoxOn);
+        Samples levels;
+        for (const uint16_t bit : {uint16_t{0}, uint16_t{0100}}) {
+            m_speaker.BeginSlice();
+            m_covox.BeginSlice();
+            m_speaker.WriteWord(CSpeaker::kSystemRegister, bit);
+            Run(30);
+            MixSliceSound(m_speaker, m_covox, TapeSignal{}, m_sink, m_block);
+            levels.push_back(m_sink.blocks.back().back());
+        }
+        EXPECT_EQ(levels[1] - levels[0], SpeakerStepInMix(covoxOn)) << "covox " << covoxOn;
+    }
+}
+
 }  // namespace
 }  // namespace tervane

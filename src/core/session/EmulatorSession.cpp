@@ -59,6 +59,12 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
 
 CEmulatorSession::~CEmulatorSession() { DestroyMachine(); }
 
+bool CEmulatorSession::SaveVolume(int32_t percent)
+{
+    m_settings.volume = std::clamp(percent, 0, Settings::kMaxVolume);
+    return m_configuration.WriteText(kSectionOptions, kKeyVolume, std::to_string(m_settings.volume));
+}
+
 bool CEmulatorSession::BuildMachine(int type)
 {
     DestroyMachine();

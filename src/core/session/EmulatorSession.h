@@ -50,6 +50,9 @@ public:
     // key both change. False when the file could not be written.
     bool SetShowDebugWindow(bool shown);
     bool SetShowRegistersAndMemoryDump(bool shown);
+    // Sets the volume of the heard sound (clamped to 0..100) and keeps it in the
+    // configuration file; false when the file could not be written.
+    bool SaveVolume(int32_t percent);
 
     // Replaces the machine with a new one of the variant (1..4) and powers it on. False when
     // the variant does not exist or its firmware could not be loaded; in the second case

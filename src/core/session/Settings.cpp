@@ -1,5 +1,7 @@
 #include "session/Settings.h"
 
+#include <algorithm>
+
 #include "session/IniFile.h"
 #include "session/ProgramDirectory.h"
 
@@ -76,6 +78,7 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     s.windowScale = file.ReadInteger(options, kKeyWindowScale, s.windowScale);
     if (s.windowScale < 0 || s.windowScale > Settings::kMaxWindowScale) s.windowScale = Settings::kDefaultWindowScale;
     s.smoothScaling = file.ReadYesNo(options, kKeySmoothScaling, s.smoothScaling);
+    s.volume = std::clamp(file.ReadInteger(options, kKeyVolume, s.volume), 0, Settings::kMaxVolume);
     return s;
 }
 

@@ -16,6 +16,8 @@ inline constexpr const char* kSectionDrives = "Drives";
 // The "Options" keys of the debug panes' visibility, which the View menu writes back.
 inline constexpr const char* kKeyShowDebugWindow = "Show debug window";
 inline constexpr const char* kKeyShowRegistersAndMemoryDump = "Show registers and memory dump";
+// The "Options" key of the heard sound's volume, which its dialog writes back.
+inline constexpr const char* kKeyVolume = "Volume";
 // The key of the keyboard mode in "Options", which the program writes back when changed.
 inline constexpr const char* kNaturalKeyboardKey = "Natural keyboard";
 // The "Options" keys of the window's picture size and scaling, written back when changed.
@@ -27,9 +29,11 @@ inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:"
 
 // The start-up settings of the "Directories" and "Options" sections, with their built-in
 // values where the file has no key. Menu toggles change the running program's copies only;
-// only the debug panes' visibility and the keyboard mode are written back (by the session).
+// only the debug panes' visibility, the keyboard mode and the volume are written back (by the
+// session).
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
+    static constexpr int32_t kMaxVolume = 100;
 
     // "Directories": folders under the program directory, each ending in one '/'.
     std::string programsDirectory;  // program files (.bin)
@@ -63,6 +67,7 @@ struct Settings {
     bool showAccessViolationDialog = true;
     bool showRegistersAndMemoryDump = false;
     bool showDebugWindow = false;
+    int32_t volume = kMaxVolume;  // of the heard sound, in percent (0..100)
     // The picture in the window: that many times 512 x 384 (the monitor's 4:3), or 0 for
     // as large as the window allows; in whole multiples with sharp pixels, or smoothly
     // scaled to any size.

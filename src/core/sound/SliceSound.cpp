@@ -23,4 +23,11 @@ void MixSliceSound(CSpeaker& speaker, CCovox& covox, const TapeSignal& tape, ISo
     sink.Submit(block.data(), length);
 }
 
+int SpeakerStepInMix(bool covoxMixed)
+{
+    // The speaker's 0 and 255 averaged with the tape's 0 give 0 and 128.
+    constexpr int kAlone = 128;
+    return covoxMixed ? kAlone / 2 : kAlone;
+}
+
 }  // namespace tervane

@@ -28,4 +28,8 @@ struct TapeSignal {
 void MixSliceSound(CSpeaker& speaker, CCovox& covox, const TapeSignal& tape, ISoundSink& sink,
                    std::vector<uint8_t>& block);
 
+// How far one toggle of the speaker moves such a mix: each channel mixed after the speaker
+// halves what the block held.
+int SpeakerStepInMix(bool covoxMixed);
+
 }  // namespace tervane
