@@ -64,8 +64,8 @@ bool CAudioOutput::OpenDevice(uint32_t sampleRate)
     m_stream = std::make_unique<CBlockStream>(m_staging);
     m_stream->open(QIODevice::ReadOnly);
     m_device = std::make_unique<QAudioSink>(device, format);
-    m_device->setBufferSize(static_cast<qsizetype>(
-        format.bytesForDuration(std::chrono::duration_cast<std::chrono::microseconds>(kDeviceBuffer).count())));
+    m_device->setBufferSize(static_cast<qsizetype>(format.bytesForDuration(
+        std::chrono::duration_cast<std::chrono::microseconds>(kDeviceBuffer).count())));
     QObject::connect(m_device.get(), &QAudioSink::stateChanged, m_threadContext.get(), [this](QAudio::State state) {
         if (state == QAudio::StoppedState && m_device->error() != QAudio::NoError) m_staging.Abandon();
     });

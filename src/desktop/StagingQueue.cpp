@@ -6,11 +6,8 @@
 namespace tervane {
 
 CStagingQueue::CStagingQueue(size_t blockLength, size_t depth, std::chrono::milliseconds takeWait)
-    : m_blockLength(blockLength),
-      m_depth(std::max<size_t>(depth, 1)),
-      m_takeWait(takeWait),
-      m_slots(m_blockLength * m_depth, 0),
-      m_lastSample(kMiddle)
+    : m_blockLength(blockLength), m_depth(std::max<size_t>(depth, 1)), m_takeWait(takeWait),
+      m_slots(m_blockLength * m_depth, 0), m_lastSample(kMiddle)
 {
 }
 
@@ -32,7 +29,7 @@ bool CStagingQueue::WaitUntilWanted(std::chrono::milliseconds limit)
 {
     std::unique_lock lock(m_lock);
     return m_room.wait_for(lock, limit, [this] { return (m_staged == 0 && m_waitingTakes > 0) || m_abandoned; }) &&
-        !m_abandoned;
+           !m_abandoned;
 }
 
 void CStagingQueue::Take(uint8_t* block)

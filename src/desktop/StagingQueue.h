@@ -56,8 +56,8 @@ private:
     uint8_t* Slot(size_t index) { return m_slots.data() + index % m_depth * m_blockLength; }
 
     std::mutex m_lock;
-    std::condition_variable m_room;     // a block was taken, or a take waits
-    std::condition_variable m_staging;  // a block was staged
+    std::condition_variable m_room;    // a block was taken, or a take waits
+    std::condition_variable m_staging; // a block was staged
     size_t m_blockLength;
     size_t m_depth;
     std::chrono::milliseconds m_takeWait;

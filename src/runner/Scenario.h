@@ -51,9 +51,7 @@ struct PlayTape { std::string path; };
 struct RecordTape { std::string path; };
 struct StopRecord {};
 struct SoundOut { std::string path; };
-struct SoundOutHeard {
-    std::string path;
-};
+struct SoundOutHeard { std::string path; };
 struct AttachDisk {
     std::string drive;  // the letter as given
     std::string image;
@@ -79,13 +77,14 @@ struct PrintScreen { std::string path; };
 }  // namespace step
 
 // One step of a runner scenario; the steps run in the order given on the command line.
-using ScenarioStep =
-    std::variant<step::SetHome, step::BuildMachine, step::RunFor, step::TypeText, step::PressKey, step::PressStop,
-                 step::LoadProgram, step::SetColor, step::Screenshot, step::ExpectScreen, step::Bench, step::Realtime,
-                 step::OpenFile, step::SaveState, step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave,
-                 step::PlayTape, step::RecordTape, step::StopRecord, step::SoundOut, step::SoundOutHeard,
-                 step::AttachDisk, step::Disasm, step::Break, step::TypePace, step::PressKeyUntilRead, step::StepInto,
-                 step::StepOver, step::PrintRegisters, step::Dump, step::PrintListing, step::PrintScreen>;
+using ScenarioStep = std::variant<step::SetHome, step::BuildMachine, step::RunFor, step::TypeText, step::PressKey,
+                                  step::PressStop, step::LoadProgram, step::SetColor, step::Screenshot,
+                                  step::ExpectScreen, step::Bench, step::Realtime, step::OpenFile, step::SaveState,
+                                  step::LoadState, step::EmulateTapeLoad, step::EmulateTapeSave, step::PlayTape,
+                                  step::RecordTape, step::StopRecord, step::SoundOut, step::SoundOutHeard, step::AttachDisk,
+                                  step::Disasm, step::Break, step::TypePace, step::PressKeyUntilRead,
+                                  step::StepInto, step::StepOver, step::PrintRegisters, step::Dump,
+                                  step::PrintListing, step::PrintScreen>;
 
 struct Scenario {
     std::vector<ScenarioStep> steps;

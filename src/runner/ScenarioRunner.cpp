@@ -31,9 +31,9 @@ constexpr bool kIsOneOf = (std::is_same_v<Step, Steps> || ...);
 // Steps that set the run up or make the machine themselves; every other step runs on a
 // machine, variant 1 when none was made before.
 template <typename Step>
-constexpr bool kNeedsMachine = !kIsOneOf<Step, step::SetHome, step::BuildMachine, step::Realtime, step::SoundOut,
-                                         step::SoundOutHeard, step::AttachDisk, step::Bench, step::EmulateTapeLoad,
-                                         step::EmulateTapeSave, step::LoadState, step::OpenFile>;
+constexpr bool kNeedsMachine =
+    !kIsOneOf<Step, step::SetHome, step::BuildMachine, step::Realtime, step::SoundOut, step::SoundOutHeard, step::AttachDisk,
+              step::Bench, step::EmulateTapeLoad, step::EmulateTapeSave, step::LoadState, step::OpenFile>;
 
 int Fail(int status, const std::string& message)
 {

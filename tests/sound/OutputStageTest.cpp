@@ -70,8 +70,7 @@ class OutputStageRestTest : public ::testing::TestWithParam<RestCase> {};
 TEST_P(OutputStageRestTest, ARestingMixIsSilenceAtTheMiddle)
 {
     COutputStage stage = Stage();
-    const Samples out =
-        Pass(stage, Concat(Constant(GetParam().before, kRate / 10), Constant(GetParam().after, kSettled)));
+    const Samples out = Pass(stage, Concat(Constant(GetParam().before, kRate / 10), Constant(GetParam().after, kSettled)));
     EXPECT_EQ(out.front(), COutputStage::kSilence);
     EXPECT_EQ(Samples(out.end() - 100, out.end()), Constant(COutputStage::kSilence, 100));
 }

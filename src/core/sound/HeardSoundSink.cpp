@@ -7,12 +7,8 @@ namespace tervane {
 
 CHeardSoundSink::CHeardSoundSink(ISoundSink& output, uint32_t sampleRate, const CSoundChannel& speaker,
                                  const CSoundChannel& covox)
-    : m_output(output),
-      m_speaker(speaker),
-      m_covox(covox),
-      m_speakerOn(speaker.IsEnabled()),
-      m_covoxOn(covox.IsEnabled()),
-      m_stage(sampleRate)
+    : m_output(output), m_speaker(speaker), m_covox(covox), m_speakerOn(speaker.IsEnabled()),
+      m_covoxOn(covox.IsEnabled()), m_stage(sampleRate)
 {
     m_stage.SetSpeakerStep(SpeakerStepInMix(m_covoxOn));
 }

@@ -18,7 +18,8 @@ class CSoundChannel;
 class CHeardSoundSink : public ISoundSink {
 public:
     // The output and the channels must outlive the sink.
-    CHeardSoundSink(ISoundSink& output, uint32_t sampleRate, const CSoundChannel& speaker, const CSoundChannel& covox);
+    CHeardSoundSink(ISoundSink& output, uint32_t sampleRate, const CSoundChannel& speaker,
+                    const CSoundChannel& covox);
 
     size_t GetBlockLength() const override { return m_output.GetBlockLength(); }
     void Submit(const uint8_t* samples, size_t count) override;

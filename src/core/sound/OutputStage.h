@@ -49,13 +49,13 @@ private:
     uint8_t Next(double input);
     void SetTarget(double target);
 
-    double m_pole;       // the filter's feedback per sample
-    double m_fadeStep;   // a fade's progress per sample, 1 / fade length
-    double m_level = 0;  // the filtered signal about the middle, in mix steps
+    double m_pole;        // the filter's feedback per sample
+    double m_fadeStep;    // a fade's progress per sample, 1 / fade length
+    double m_level = 0;   // the filtered signal about the middle, in mix steps
     double m_lastInput = 0;
-    bool m_seeded = false;   // m_lastInput holds a sample of the present mix
-    double m_inputFade = 0;  // how much of the mix's changes come through, 0..1
-    double m_gain = 0;       // output scale, moving towards m_target
+    bool m_seeded = false;  // m_lastInput holds a sample of the present mix
+    double m_inputFade = 0; // how much of the mix's changes come through, 0..1
+    double m_gain = 0;      // output scale, moving towards m_target
     double m_target = 0;
     double m_gainStep = 0;  // per sample, so that a fade takes the fade length
     double m_scale = 1;     // output steps per mix step
