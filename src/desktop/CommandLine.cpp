@@ -211,7 +211,11 @@ std::optional<CommandLine> FromHandOverText(std::string_view text)
         }
     }
     if (inWord) words.push_back(std::move(word));
-    if (words.empty()) return std::nullopt;
+    if (words.empty() || words.size() > kMaxHandOverWords || (!words.front().empty() && words.front()[0] != '/'))
+        return std::nullopt;
+    for (const std::string& each : words) {
+        if (each.size() > kMaxHandOverWordBytes || each.find('\0') != std::string::npos) return std::nullopt;
+    }
 
     CommandLine commandLine;
     commandLine.workingDirectory = std::move(words.front());

@@ -69,7 +69,11 @@ std::string HelpText();
 
 // The command line as one text for the hand-over from a second instance, and back. Every
 // argument is quoted, so blanks, quotes and line breaks in paths come through whole.
-// Reading gives nothing for a text that is not such a hand-over (an open quote, no words).
+// The text comes from another process: reading gives nothing for a text that is not such a
+// hand-over (an open quote, no words), whose folder is given but not absolute, or that holds a zero
+// byte, a word longer than a path can be or more words than a command line needs.
+inline constexpr size_t kMaxHandOverWordBytes = 4096;
+inline constexpr size_t kMaxHandOverWords = 256;
 std::string ToHandOverText(const CommandLine& commandLine);
 std::optional<CommandLine> FromHandOverText(std::string_view text);
 

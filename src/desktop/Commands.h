@@ -21,6 +21,10 @@ enum class Command {
     Accelerate,
     SlowDown,
     NormalSpeed,
+    SpeedX2,
+    SpeedX4,
+    SpeedX8,
+    MaximumSpeed,
     // Options
     Sound,
     Covox,
@@ -53,6 +57,12 @@ enum class Command {
     FullScreen,
     AdaptiveBW,
     PreserveMode,
+    SizeX1,
+    SizeX2,
+    SizeX3,
+    SizeX4,
+    SizeFit,
+    SmoothScaling,
     // Help
     KeyboardMap,
     About,

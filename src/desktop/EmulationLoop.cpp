@@ -10,6 +10,8 @@ namespace {
 
 // How often a stopped loop looks whether the modal dialog has closed.
 constexpr int kModalPollMilliseconds = 50;
+// The frames' interval at maximum speed: 50 a second.
+constexpr qint64 kFrameMilliseconds = 20;
 
 }  // namespace
 
@@ -20,7 +22,11 @@ CEmulationLoop::CEmulationLoop(CEmulatorSession& session, QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &CEmulationLoop::OnTimer);
 }
 
-void CEmulationLoop::Start() { m_timer.start(); }
+void CEmulationLoop::Start()
+{
+    m_sinceFrame.start();
+    m_timer.start();
+}
 
 void CEmulationLoop::OnTimer()
 {
@@ -29,8 +35,10 @@ void CEmulationLoop::OnTimer()
         return;
     }
     m_timer.setInterval(0);
-    m_session.RunSlice(true);
-    emit SliceDone();
+    const bool frame = !m_session.IsMaximumSpeed() || m_sinceFrame.hasExpired(kFrameMilliseconds);
+    if (frame) m_sinceFrame.restart();
+    m_session.RunSlice(frame);
+    if (frame) emit SliceDone();
 }
 
 }  // namespace tervane

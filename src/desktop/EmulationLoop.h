@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -10,7 +11,9 @@ class CEmulatorSession;
 // The emulator's heartbeat in the Qt event loop: one slice whenever no event waits (a
 // zero-time timer), so the emulation goes on while a menu is open or the window is moved,
 // and stands still while a modal dialog is open. Each slice waits until the sound output
-// takes its block of sound, which keeps the BK at real speed.
+// takes its block of sound, which keeps the BK at real speed; at maximum speed the slices
+// follow one another without waiting, and a frame is composed and shown only as often as
+// a real-time run would.
 class CEmulationLoop : public QObject {
     Q_OBJECT
 
@@ -28,6 +31,7 @@ private:
 
     CEmulatorSession& m_session;
     QTimer m_timer;
+    QElapsedTimer m_sinceFrame;
 };
 
 }  // namespace tervane

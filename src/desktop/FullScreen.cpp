@@ -7,24 +7,10 @@
 #include <QToolBar>
 
 #include "desktop/ScreenWidget.h"
-#include "session/EmulatorSession.h"
 
 namespace tervane {
 
-namespace {
-
-constexpr int kWindowHorizontalFactor = 1;
-constexpr int kWindowVerticalFactor = 2;
-constexpr int kFullScreenHorizontalFactor = 2;
-constexpr int kFullScreenVerticalFactor = 3;
-constexpr int kBitsPerPixel = 32;
-
-}  // namespace
-
-CFullScreen::CFullScreen(QMainWindow& window, CScreenWidget& view, CEmulatorSession& session)
-    : m_window(window), m_view(view), m_session(session)
-{
-}
+CFullScreen::CFullScreen(QMainWindow& window, CScreenWidget& view) : m_window(window), m_view(view) {}
 
 void CFullScreen::EnterFullScreen()
 {
@@ -39,10 +25,8 @@ void CFullScreen::EnterFullScreen()
         m_hiddenBars << bar;
         bar->hide();
     }
-    m_session.Screen().SetDisplayMode(kFullScreenHorizontalFactor, kFullScreenVerticalFactor, kBitsPerPixel);
     m_view.SetLetterboxed(true);
     m_active = true;
-    Redraw();
     m_window.showFullScreen();
 }
 
@@ -57,10 +41,8 @@ void CFullScreen::EnterWindowed()
         if (bar) bar->show();
     }
     m_hiddenBars.clear();
-    m_session.Screen().SetDisplayMode(kWindowHorizontalFactor, kWindowVerticalFactor, kBitsPerPixel);
     m_view.SetLetterboxed(false);
     m_active = false;
-    Redraw();
 }
 
 void CFullScreen::Toggle()
@@ -69,15 +51,6 @@ void CFullScreen::Toggle()
         EnterWindowed();
     else
         EnterFullScreen();
-}
-
-void CFullScreen::Redraw()
-{
-    // The new scale applies to bytes converted from now on: convert all of video memory
-    // again and compose a frame, so the picture is whole even while no slice runs.
-    m_session.RefreshScreen();
-    m_session.Screen().DrawFrame();
-    m_view.update();
 }
 
 CFullScreenGuard::CFullScreenGuard(CFullScreen* fullScreen)

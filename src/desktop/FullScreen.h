@@ -8,17 +8,15 @@ class QMainWindow;
 
 namespace tervane {
 
-class CEmulatorSession;
 class CScreenWidget;
 
 // Window and full-screen presentation of the BK's screen. In full screen the main window
 // covers the screen with the picture alone (menu bar, tool bar, status bar and panes
-// hidden), composed at the full-screen scale (2 across, 3 down) and letterboxed with its
-// aspect kept; in a window the picture is composed at 1 across and 2 down. Each switch
-// redraws the picture from video memory at the new scale.
+// hidden), as large as the screen and the scaling allow with the monitor's aspect kept.
+// Both show the same composed frame.
 class CFullScreen {
 public:
-    CFullScreen(QMainWindow& window, CScreenWidget& view, CEmulatorSession& session);
+    CFullScreen(QMainWindow& window, CScreenWidget& view);
 
     bool IsActive() const { return m_active; }
     void EnterFullScreen();
@@ -26,11 +24,8 @@ public:
     void Toggle();
 
 private:
-    void Redraw();
-
     QMainWindow& m_window;
     CScreenWidget& m_view;
-    CEmulatorSession& m_session;
     bool m_active = false;
     bool m_wasMaximized = false;
     QList<QPointer<QWidget>> m_hiddenBars;  // shown again on return to the window

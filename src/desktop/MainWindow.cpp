@@ -2,16 +2,17 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QMouseEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -30,6 +31,7 @@
 #include "desktop/KeyMapping.h"
 #include "desktop/KeyboardMapDialog.h"
 #include "desktop/LockKeys.h"
+#include "desktop/PictureGeometry.h"
 #include "desktop/PrintOptionsPanel.h"
 #include "desktop/PrinterCanvas.h"
 #include "desktop/ProgramIcons.h"
@@ -45,6 +47,10 @@ namespace {
 
 // How often a hand-over that came while a dialog was open looks whether it has closed.
 constexpr int kModalWaitMilliseconds = 100;
+
+constexpr int kComposeHorizontalFactor = 2;
+constexpr int kComposeVerticalFactor = 3;
+constexpr int kComposeBitsPerPixel = 32;
 
 QString LocalName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
@@ -80,9 +86,14 @@ CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
 
+    // The frame is composed at 1024 x 768, the monitor's 4:3 with whole factors (2 across,
+    // 3 down), in the window as in full screen; the view scales it from there.
+    m_session->Screen().SetDisplayMode(kComposeHorizontalFactor, kComposeVerticalFactor, kComposeBitsPerPixel);
     m_screenView = new CScreenWidget(m_session->Screen(), this);
+    const Settings& settings = m_session->GetSettings();
+    m_screenView->SetScaling({settings.windowScale, settings.smoothScaling});
     setCentralWidget(m_screenView);
-    m_fullScreen = std::make_unique<CFullScreen>(*this, *m_screenView, *m_session);
+    m_fullScreen = std::make_unique<CFullScreen>(*this, *m_screenView);
     m_loop = new CEmulationLoop(*m_session, this);
     connect(m_loop, &CEmulationLoop::SliceDone, this, &CMainWindow::OnSliceDone);
     m_debugPanes = new CDebugPanes(*this, *m_session);
@@ -113,14 +124,35 @@ void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
                                                      m_session->Speaker(), m_session->Covox());
     m_heardSound->SetVolume(settings.volume);
     m_session->AttachSoundSink(m_heardSound.get());
-    // The picture at its natural size; Qt would otherwise hold a first window to two thirds
-    // of the screen, which squeezes the picture on small screens.
-    resize(sizeHint());
+    // The picture at its scale (x2 for a picture that fits the window) where the screen has
+    // room for it; Qt would otherwise hold a first window to two thirds of the screen.
+    ResizeForScale(settings.windowScale > 0 ? settings.windowScale : Settings::kDefaultWindowScale);
     show();
     if (m_session->GetSettings().fullScreenAtStart) m_fullScreen->EnterFullScreen();
     setFocus();
     UpdateLockKeyPanes();
     m_loop->Start();
+}
+
+void CMainWindow::SetWindowScale(int scale)
+{
+    m_session->SetWindowScale(scale);
+    const Settings& settings = m_session->GetSettings();
+    m_screenView->SetScaling({settings.windowScale, settings.smoothScaling});
+    if (settings.windowScale == 0 || m_fullScreen->IsActive()) return;
+    if (isMaximized()) showNormal();
+    ResizeForScale(settings.windowScale);
+}
+
+void CMainWindow::ResizeForScale(int scale)
+{
+    // Everything around the picture (bars, panes) and the window's frame, which is known
+    // only once the window is shown.
+    const QSize around = sizeHint() - m_screenView->sizeHint() + (frameGeometry().size() - size());
+    const QScreen* shown = screen();
+    const int fitting = shown ? LargestFittingScale(shown->availableGeometry().size() - around, scale) : scale;
+    m_screenView->SetPreferredScale(fitting);
+    resize(sizeHint());
 }
 
 QString CMainWindow::StatusText() const { return m_messagePane->text(); }

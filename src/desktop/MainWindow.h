@@ -87,6 +87,7 @@ private:
     struct CommandRow {
         Command id;
         const char* menu;              // the title of the menu that lists it
+        const char* submenu = nullptr;  // the title of the submenu there that lists it
         bool separatorBefore = false;  // in its menu
         const char* text = "";         // the menu text, with the key's name after a tab
         QList<QKeySequence> keys{};
@@ -111,6 +112,12 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void OnSliceDone();
+    // The picture at the scale (0 fits the window), kept in the configuration; a window
+    // not in full screen takes the picture's size.
+    void SetWindowScale(int scale);
+    // Sizes the window for the picture at the scale, or the largest below it that the
+    // screen has room for.
+    void ResizeForScale(int scale);
     void BringToFront();
     // The commands with dialogs; each leaves full screen while its dialog is open.
     void LoadState();

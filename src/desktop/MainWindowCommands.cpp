@@ -18,6 +18,7 @@
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ProgramIcons.h"
+#include "desktop/ScreenWidget.h"
 #include "machine/MachineType.h"
 #include "session/EmulatorSession.h"
 
@@ -110,6 +111,20 @@ CMainWindow::CommandRows CMainWindow::CpuCommands()
                           .checked = [&session, type] { return session.MachineType() == type; },
                           .radio = true};
     };
+    // Real time times the multiple, until Accelerate, Slow Down or another preset.
+    const auto speed = [&session, menu](Command id, int32_t multiple, const char* text) {
+        return CommandRow{
+            .id = id,
+            .menu = menu,
+            .text = text,
+            .run = [&session, multiple] { session.SetSpeedFactor(multiple * CEmulatorSession::kNormalSpeedFactor); },
+            .enabled = HasMachine(session),
+            .checked =
+                [&session, multiple] {
+                    return session.SpeedFactor() == multiple * CEmulatorSession::kNormalSpeedFactor &&
+                        !session.IsMaximumSpeed();
+                }};
+    };
     return {
         {.id = Command::RunCpu,
          .menu = menu,
@@ -138,7 +153,20 @@ CMainWindow::CommandRows CMainWindow::CpuCommands()
          .menu = menu,
          .text = "&Normal Speed",
          .run = [&session] { session.ResetSpeed(); },
-         .enabled = HasMachine(session)},
+         .enabled = HasMachine(session),
+         .checked =
+             [&session] {
+                 return session.SpeedFactor() == CEmulatorSession::kNormalSpeedFactor && !session.IsMaximumSpeed();
+             }},
+        speed(Command::SpeedX2, 2, "Speed \u00d7&2"),
+        speed(Command::SpeedX4, 4, "Speed \u00d7&4"),
+        speed(Command::SpeedX8, 8, "Speed \u00d7&8"),
+        {.id = Command::MaximumSpeed,
+         .menu = menu,
+         .text = "&Maximum Speed",
+         .run = [&session] { session.SetMaximumSpeed(!session.IsMaximumSpeed()); },
+         .enabled = HasMachine(session),
+         .checked = [&session] { return session.IsMaximumSpeed(); }},
     };
 }
 
@@ -283,6 +311,15 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
     const char* menu = "&View";
     CEmulatorSession& session = *m_session;
     CScreen& screen = session.Screen();
+    const auto size = [this, &session, menu](Command id, int scale, const char* text, bool separatorBefore) {
+        return CommandRow{.id = id,
+                          .menu = menu,
+                          .submenu = "Si&ze",
+                          .separatorBefore = separatorBefore,
+                          .text = text,
+                          .run = [this, scale] { SetWindowScale(scale); },
+                          .checked = [&session, scale] { return session.GetSettings().windowScale == scale; }};
+    };
     return {
         {.id = Command::ToolBar,
          .menu = menu,
@@ -341,6 +378,20 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
          .run = [&screen] { screen.SetPreserveMode(!screen.IsPreserveMode()); },
          .enabled = IsSet(session.GetSettings().preserveModeCommandEnabled),
          .checked = [&screen] { return screen.IsPreserveMode(); }},
+        size(Command::SizeX1, 1, "\u00d7&1 (512 \u00d7 384)", true),
+        size(Command::SizeX2, 2, "\u00d7&2 (1024 \u00d7 768)", false),
+        size(Command::SizeX3, 3, "\u00d7&3 (1536 \u00d7 1152)", false),
+        size(Command::SizeX4, 4, "\u00d7&4 (2048 \u00d7 1536)", false),
+        size(Command::SizeFit, 0, "&Fit to Window", true),
+        {.id = Command::SmoothScaling,
+         .menu = menu,
+         .text = "S&mooth Scaling",
+         .run =
+             [this, &session] {
+                 session.SetSmoothScaling(!session.GetSettings().smoothScaling);
+                 m_screenView->SetScaling({session.GetSettings().windowScale, session.GetSettings().smoothScaling});
+             },
+         .checked = IsSet(session.GetSettings().smoothScaling)},
     };
 }
 
@@ -365,20 +416,29 @@ void CMainWindow::CreateMenus()
     auto* variants = new QActionGroup(this);
     variants->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     QMenu* menu = nullptr;
+    QMenu* submenu = nullptr;
     for (CommandRow& row : m_commands) {
-        if (!menu || menu->title() != QLatin1String(row.menu))
+        if (!menu || menu->title() != QLatin1String(row.menu)) {
             menu = menuBar()->addMenu(QString::fromLatin1(row.menu));
-        else if (row.separatorBefore)
-            menu->addSeparator();
+            submenu = nullptr;
+        }
+        if (!row.submenu) {
+            submenu = nullptr;
+        } else if (!submenu || submenu->title() != QLatin1String(row.submenu)) {
+            if (row.separatorBefore && !menu->isEmpty()) menu->addSeparator();
+            submenu = menu->addMenu(QString::fromLatin1(row.submenu));
+        }
+        QMenu* target = submenu ? submenu : menu;
+        if (row.separatorBefore && !target->isEmpty()) target->addSeparator();
         row.action = CreateAction(row);
-        menu->addAction(row.action);
+        target->addAction(row.action);
         if (row.radio) variants->addAction(row.action);
     }
 }
 
 QAction* CMainWindow::CreateAction(const CommandRow& row)
 {
-    auto* action = new QAction(QString::fromLatin1(row.text), this);
+    auto* action = new QAction(QString::fromUtf8(row.text), this);
     action->setShortcuts(row.keys);
     action->setCheckable(static_cast<bool>(row.checked));
     addAction(action);  // the keys work in full screen too, where the menu bar is hidden

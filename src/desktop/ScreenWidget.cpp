@@ -8,34 +8,6 @@
 
 namespace tervane {
 
-namespace {
-
-// The picture scaled to the client area's width or height, whichever bounds it.
-QSize ScaledToFit(const QSize& client, const QSize& picture)
-{
-    if (picture.isEmpty()) return {0, 0};
-    const qint64 cw = client.width(), ch = client.height(), w = picture.width(), h = picture.height();
-    if (cw * h < ch * w) return QSize(int(cw), int(cw * h / w));
-    return QSize(int(ch * w / h), int(ch));
-}
-
-QRect Centred(const QSize& client, const QSize& size)
-{
-    return QRect(QPoint((client.width() - size.width()) / 2, (client.height() - size.height()) / 2), size);
-}
-
-}  // namespace
-
-QRect FittedRect(const QSize& client, const QSize& picture)
-{
-    return Centred(client, ScaledToFit(client, picture).boundedTo(picture));
-}
-
-QRect LetterboxRect(const QSize& client, const QSize& picture)
-{
-    return Centred(client, ScaledToFit(client, picture));
-}
-
 CScreenWidget::CScreenWidget(const CScreen& screen, QWidget* parent) : QWidget(parent), m_screen(screen)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -48,13 +20,25 @@ void CScreenWidget::SetLetterboxed(bool letterboxed)
     update();
 }
 
-QRect CScreenWidget::PictureRect() const
+void CScreenWidget::SetScaling(const PictureScaling& scaling)
 {
-    const QSize picture(m_screen.FrameWidth(), m_screen.FrameHeight());
-    return m_letterboxed ? LetterboxRect(size(), picture) : FittedRect(size(), picture);
+    m_scaling = scaling;
+    update();
 }
 
-QSize CScreenWidget::sizeHint() const { return QSize(m_screen.FrameWidth(), m_screen.FrameHeight()); }
+void CScreenWidget::SetPreferredScale(int scale)
+{
+    m_preferredScale = scale;
+    updateGeometry();
+}
+
+QRect CScreenWidget::PictureRect() const
+{
+    // Full screen fills the screen as far as the scaling allows.
+    return tervane::PictureRect(size(), m_letterboxed ? PictureScaling{0, m_scaling.smooth} : m_scaling);
+}
+
+QSize CScreenWidget::sizeHint() const { return PictureSize(m_preferredScale); }
 
 void CScreenWidget::paintEvent(QPaintEvent*)
 {
@@ -69,6 +53,7 @@ void CScreenWidget::paintEvent(QPaintEvent*)
         // X8R8G8B8 words are what Qt calls RGB32.
         const QImage image(frame, m_screen.FrameWidth(), m_screen.FrameHeight(),
                            static_cast<qsizetype>(m_screen.FramePitch()), QImage::Format_RGB32);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, m_scaling.smooth);
         painter.drawImage(target, image);
     } else {
         painter.fillRect(target, Qt::black);

@@ -4,20 +4,16 @@
 #include <QSize>
 #include <QWidget>
 
+#include "desktop/PictureGeometry.h"
+
 namespace tervane {
 
 class CScreen;
 
-// The rectangle that shows a picture in a window's client area: reduced with its aspect
-// kept where the client area is smaller, never enlarged beyond the picture's own size, and
-// centred.
-QRect FittedRect(const QSize& client, const QSize& picture);
-// The same enlarged as far as the client area allows (full screen, letterboxed).
-QRect LetterboxRect(const QSize& client, const QSize& picture);
-
-// Shows the BK's screen: the frame the screen composed at the last slice, in the fitted
-// rectangle with the rest in the button-face colour, or letterboxed on black in full
-// screen. It never takes the keyboard focus, so that the keys reach the main window.
+// Shows the BK's screen: the frame the screen composed at the last slice, at the monitor's
+// 4:3 aspect and the chosen scaling, with the rest in the button-face colour, or as large
+// as fits on black in full screen. It never takes the keyboard focus, so that the keys
+// reach the main window.
 class CScreenWidget : public QWidget {
     Q_OBJECT
 
@@ -26,6 +22,10 @@ public:
 
     void SetLetterboxed(bool letterboxed);
     bool IsLetterboxed() const { return m_letterboxed; }
+    void SetScaling(const PictureScaling& scaling);
+    const PictureScaling& Scaling() const { return m_scaling; }
+    // The picture scale (1..4) the widget asks its window for.
+    void SetPreferredScale(int scale);
     // Where the picture is drawn at the current size.
     QRect PictureRect() const;
 
@@ -37,6 +37,8 @@ protected:
 private:
     const CScreen& m_screen;
     bool m_letterboxed = false;
+    PictureScaling m_scaling;
+    int m_preferredScale = PictureScaling{}.scale;
 };
 
 }  // namespace tervane

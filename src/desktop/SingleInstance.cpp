@@ -1,6 +1,13 @@
 #include "desktop/SingleInstance.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <memory>
@@ -20,11 +27,35 @@ struct HandOver {
 
 }  // namespace
 
-QString CInstanceServer::UserServerName()
+QString CInstanceServer::ServerName(const std::string& programDirectory, const QString& display)
 {
+    // One directory however it is spelt (a trailing slash, a link to it).
+    const QString given = QFile::decodeName(QByteArray::fromStdString(programDirectory));
+    const QString canonical = QFileInfo(given).canonicalFilePath();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QFile::encodeName(canonical.isEmpty() ? given : canonical));
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(display.toUtf8());
+    const QString name = QStringLiteral("tervane-") + QString::fromLatin1(hash.result().toHex().left(32));
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString name = QString::fromLatin1(kInstanceName);
     return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
+}
+
+QString CInstanceServer::CurrentDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    QString display;
+    if (platform == QLatin1String("xcb")) {
+        // ":0" and ":0.0" are one display: the screen number is left out.
+        display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+        const qsizetype dot = display.indexOf(QLatin1Char('.'), colon + 1);
+        if (colon >= 0 && dot > colon) display.truncate(dot);
+    } else if (platform.startsWith(QLatin1String("wayland"))) {
+        display = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
+        if (display.isEmpty()) display = QStringLiteral("wayland-0");
+    }
+    return platform + QLatin1Char('/') + display;
 }
 
 CInstanceServer::CInstanceServer(QString serverName, QObject* parent)
@@ -47,6 +78,13 @@ void CInstanceServer::AcceptConnections()
 {
     // The second instance writes its command line and disconnects; the text is whole then.
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        // The socket's permissions keep other users out; this holds where they do not
+        // (a runtime folder others may enter, a file system without permissions).
+        if (!IsPeerThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto handOver = std::make_shared<HandOver>();
         const auto read = [socket, handOver] {
             if (handOver->tooLong) return;
@@ -63,6 +101,15 @@ void CInstanceServer::AcceptConnections()
             if (!handOver->tooLong) emit HandOverReceived(handOver->text.toStdString());
         });
     }
+}
+
+bool IsPeerThisUser(qintptr socketDescriptor)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return length == sizeof credentials && credentials.uid == geteuid();
 }
 
 bool HandOverToRunningInstance(const QString& serverName, const std::string& text)

@@ -6,7 +6,6 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/CommandLine.h"
 #include "desktop/DesktopDialogs.h"
-#include "desktop/FileTypeRegistration.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ProgramInfo.h"
 #include "desktop/SingleInstance.h"
@@ -37,13 +36,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n\n%s", commandLine.message.c_str(), tervane::HelpText().c_str());
         return kUsageError;
     }
-    // An emulator already runs: it starts the files named here instead.
-    const QString instanceName = tervane::CInstanceServer::UserServerName();
+    // An emulator of this program directory already runs on this display: it starts the
+    // files named here instead.
+    const std::string programDirectory = tervane::FindProgramDirectory();
+    const QString instanceName =
+        tervane::CInstanceServer::ServerName(programDirectory, tervane::CInstanceServer::CurrentDisplay());
     if (tervane::HandOverToRunningInstance(instanceName, tervane::ToHandOverText(arguments))) return 0;
-    tervane::RegisterFileTypes();
 
     tervane::CDesktopDialogs dialogs;
-    tervane::CMainWindow window(tervane::FindProgramDirectory(), dialogs);
+    tervane::CMainWindow window(programDirectory, dialogs);
     dialogs.Attach(&window, &window.FullScreen());
     tervane::CEmulatorSession& session = window.Session();
     commandLine.files.ApplyTo(session.Pending(), session.GetSettings());

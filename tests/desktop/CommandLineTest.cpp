@@ -214,9 +214,20 @@ TEST(HandOver, ReadsAHandWrittenText)
 
 TEST(HandOver, RefusesWhatIsNoHandOver)
 {
-    for (const char* text : {"", "  \n ", "'/home/u' 'open.bin", "'/home/u' trailing\\"}) {
-        EXPECT_FALSE(FromHandOverText(text).has_value()) << text;
+    const std::string manyWords = [] {
+        std::string text = "/home/u";
+        for (size_t i = 0; i < kMaxHandOverWords; ++i) text += " x.bin";
+        return text;
+    }();
+    for (const std::string& text :
+         {std::string(), std::string("  \n "), std::string("'/home/u' 'open.bin"), std::string("'/home/u' trailing\\"),
+          // What another process may send on purpose: a folder to climb from, a zero byte
+          // that would cut a path short, a word longer than any path, words without end.
+          std::string("home/u x.bin"), std::string("/home/u 'x.bin\0/etc/passwd'", 27),
+          "/home/u '" + std::string(kMaxHandOverWordBytes + 1, 'a') + "'", manyWords}) {
+        EXPECT_FALSE(FromHandOverText(text).has_value()) << text.substr(0, 40);
     }
+    EXPECT_TRUE(FromHandOverText("/home/u '" + std::string(kMaxHandOverWordBytes, 'a') + "'").has_value());
 }
 
 // A second instance started in another folder: its relative paths are its own folder's.

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -461,29 +462,121 @@ TEST_F(MainWindowTest, EveryCommandKeyRunsItsOwnCommand)
     EXPECT_FALSE(seen.isEmpty());
 }
 
-TEST_F(MainWindowTest, FullScreenComposesAtItsScaleAndReturnsToThePicture)
+// The window and full screen show one frame, composed at the monitor's 4:3 (2 across, 3
+// down); full screen only hides the bars and lets the picture grow.
+TEST_F(MainWindowTest, FullScreenShowsTheSameFrameAndReturnsToThePicture)
 {
     TERVANE_REQUIRE_ROMS();
     Open(true);
+    EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 2);
+    EXPECT_EQ(Session().Screen().GetVerticalFactor(), 3);
     for (int i = 0; i < 100; ++i) Session().RunSlice(false);  // the monitor draws its screen
     const RgbPicture before = Session().Screen().TakeSnapshot();
 
     Trigger(Command::FullScreen);
     EXPECT_TRUE(Window().FullScreen().IsActive());
-    EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 2);
-    EXPECT_EQ(Session().Screen().GetVerticalFactor(), 3);
     EXPECT_TRUE(Window().menuBar()->isHidden());
     EXPECT_TRUE(Window().statusBar()->isHidden());
     EXPECT_TRUE(Window().ScreenView().IsLetterboxed());
 
     Trigger(Command::FullScreen);
     EXPECT_FALSE(Window().FullScreen().IsActive());
-    EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 1);
-    EXPECT_EQ(Session().Screen().GetVerticalFactor(), 2);
+    EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 2);
+    EXPECT_EQ(Session().Screen().GetVerticalFactor(), 3);
     EXPECT_FALSE(Window().menuBar()->isHidden());
     EXPECT_FALSE(Window().statusBar()->isHidden());
     EXPECT_FALSE(Window().ScreenView().IsLetterboxed());
     EXPECT_EQ(CountDifferentPixels(Session().Screen().TakeSnapshot().View(), before.View()), 0u);
+}
+
+// The first window shows the picture at x2 where the screen has room for it, and the
+// offscreen screen (800 x 800) has not: x1. A size chosen from the menu resizes the window
+// to it and is kept for the next start.
+TEST_F(MainWindowTest, TheWindowTakesThePicturesSizeAndKeepsIt)
+{
+    Create(false);
+    Start();
+    ASSERT_LT(Window().screen()->availableGeometry().width(), 1024);
+    EXPECT_EQ(Window().ScreenView().size(), QSize(512, 384));
+    EXPECT_EQ(Window().ScreenView().PictureRect(), QRect(0, 0, 512, 384));
+    EXPECT_TRUE(Action(Command::SizeX2).isChecked()) << "the setting stays x2 for a larger screen";
+
+    Trigger(Command::SizeFit);
+    Window().resize(1500, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(Window().ScreenView().PictureRect().size(), QSize(1024, 768)) << "the largest whole multiple";
+    Trigger(Command::SizeX1);
+    EXPECT_EQ(Window().ScreenView().size(), QSize(512, 384));
+    EXPECT_TRUE(Action(Command::SizeX1).isChecked());
+    EXPECT_FALSE(Action(Command::SizeFit).isChecked());
+    Trigger(Command::SizeFit);
+    Trigger(Command::SmoothScaling);
+    EXPECT_EQ(Window().ScreenView().Scaling(), (PictureScaling{0, true}));
+
+    // A new window over the same program directory starts as this one was left.
+    m_window = std::make_unique<CMainWindow>(m_directory->Path(), m_host);
+    EXPECT_EQ(Session().GetSettings().windowScale, 0);
+    EXPECT_TRUE(Session().GetSettings().smoothScaling);
+    EXPECT_EQ(Window().ScreenView().Scaling(), (PictureScaling{0, true}));
+    EXPECT_TRUE(Action(Command::SizeFit).isChecked());
+    EXPECT_TRUE(Action(Command::SmoothScaling).isChecked());
+}
+
+// A size the screen has no room for gives the largest that fits.
+TEST_F(MainWindowTest, ASizeLargerThanTheScreenGivesTheLargestThatFits)
+{
+    Create(false, {{"Window scale", "4"}});
+    Start();
+    const QSize room = Window().screen()->availableGeometry().size();
+    const QSize picture = Window().ScreenView().size();
+    EXPECT_LE(Window().frameGeometry().width(), room.width());
+    EXPECT_LE(Window().frameGeometry().height(), room.height());
+    EXPECT_EQ(picture.width() % 512, 0);
+    EXPECT_EQ(picture.width() * 3, picture.height() * 4);
+}
+
+TEST_F(MainWindowTest, SpeedPresetsSetTheSpeedAndShowWhichIsOn)
+{
+    TERVANE_REQUIRE_ROMS();
+    Open(true);
+    EXPECT_TRUE(Action(Command::NormalSpeed).isChecked());
+    Trigger(Command::SpeedX4);
+    EXPECT_EQ(Session().SpeedFactor(), 4 * CEmulatorSession::kNormalSpeedFactor);
+    EXPECT_TRUE(Action(Command::SpeedX4).isChecked());
+    EXPECT_FALSE(Action(Command::NormalSpeed).isChecked());
+
+    Trigger(Command::MaximumSpeed);
+    EXPECT_TRUE(Session().IsMaximumSpeed());
+    EXPECT_TRUE(Action(Command::MaximumSpeed).isChecked());
+    EXPECT_FALSE(Action(Command::SpeedX4).isChecked());
+    // Accelerate leaves the maximum for the next step up from the machine's own speed.
+    Trigger(Command::Accelerate);
+    EXPECT_FALSE(Session().IsMaximumSpeed());
+    EXPECT_EQ(Session().SpeedFactor(), 4 * CEmulatorSession::kNormalSpeedFactor + 2);
+    EXPECT_FALSE(Action(Command::SpeedX4).isChecked());
+    Trigger(Command::SpeedX8);
+    EXPECT_EQ(Session().SpeedFactor(), 8 * CEmulatorSession::kNormalSpeedFactor);
+}
+
+// At maximum speed slices no longer wait for the sound output: a paced output would hold
+// each slice for its block's time, and a run of slices takes no such time here.
+TEST_F(MainWindowTest, AtMaximumSpeedSlicesDoNotWaitForTheSound)
+{
+    TERVANE_REQUIRE_ROMS();
+    Open(true);
+    struct CCountingSink : ISoundSink {
+        size_t GetBlockLength() const override { return SoundBlockLength(50); }
+        void Submit(const uint8_t*, size_t) override { ++blocks; }
+        int blocks = 0;
+    } sink;
+    Session().AttachSoundSink(&sink);
+    Trigger(Command::MaximumSpeed);
+    for (int i = 0; i < 10; ++i) Session().RunSlice(false);
+    EXPECT_EQ(sink.blocks, 0);
+    Trigger(Command::NormalSpeed);
+    for (int i = 0; i < 10; ++i) Session().RunSlice(false);
+    EXPECT_EQ(sink.blocks, 10);
+    Session().AttachSoundSink(nullptr);
 }
 
 TEST_F(MainWindowTest, FullScreenKeepsBarsTheUserHid)
@@ -510,10 +603,10 @@ TEST_F(MainWindowTest, TheGuardLeavesFullScreenForItsLifetime)
     {
         CFullScreenGuard guard(&fullScreen);
         EXPECT_FALSE(fullScreen.IsActive());
-        EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 1);
+        EXPECT_FALSE(Window().ScreenView().IsLetterboxed());
     }
     EXPECT_TRUE(fullScreen.IsActive());
-    EXPECT_EQ(Session().Screen().GetHorizontalFactor(), 2);
+    EXPECT_TRUE(Window().ScreenView().IsLetterboxed());
 }
 
 // The commands' menu texts (the key's name after a tab) and their keys.
@@ -609,17 +702,19 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "&Print...", "|", "E&xit\tAlt+F4"},
         {"&Edit", "&Paste\tCtrl+Shift+V"},
         {"&CPU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
-         "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed"},
-        {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "&Volume...", "|", "&Natural Keyboard", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
-         "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
-         "&Disk Image manager...\tAlt+I", "|", "Show &Performance on Status Bar"},
+         "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed",
+         "Speed \u00d7&2", "Speed \u00d7&4", "Speed \u00d7&8", "&Maximum Speed"},
+        {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "&Volume...", "|", "&Natural Keyboard",
+         "Emulate BK &Keyboard", "Enable Jo&ystick", "|", "Use Saves &directory as default (BASIC or Focal)",
+         "Emulate Tape L&oading", "Emulate Tape S&aving", "|", "&Disk Image manager...\tAlt+I", "|",
+         "Show &Performance on Status Bar"},
         {"De&bug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
          "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
          "Set &Address...\tF8"},
         {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M",
-         "Ne&xt Pane\tF6", "Pre&vious Pane\tShift+F6", "|",
-         "C&olor Mode\tScroll Lock", "&FullScreen Mode\tAlt+Enter",
-         "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)"},
+         "Ne&xt Pane\tF6", "Pre&vious Pane\tShift+F6", "|", "C&olor Mode\tScroll Lock",
+         "&FullScreen Mode\tAlt+Enter", "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)",
+         "|", "Si&ze", "S&mooth Scaling"},
         {"&Help", "&BK Keyboard\tF1", "&About Tervane..."},
     };
     EXPECT_EQ(menus, expected);

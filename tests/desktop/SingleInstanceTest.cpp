@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -89,19 +92,24 @@ TEST_F(SingleInstanceTest, WithoutARunningInstanceNothingIsHandedOver)
     EXPECT_FALSE(HandOverToRunningInstance(m_serverName, HandOverText({"-t", "intro.tap"})));
 }
 
-// The real program started a second time: it finds the running instance in the user's
-// runtime folder, hands its command line over and ends at once.
+// The real program started a second time with the same program directory: it finds the
+// running instance in the user's runtime folder, hands its command line over and ends at once.
 TEST_F(SingleInstanceTest, ASecondProgramHandsItsCommandLineOverAndEnds)
 {
     const QString runtime = QString::fromStdString(m_directory.Path() + "runtime");
     ASSERT_TRUE(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    m_serverName = QDir(runtime).filePath(QString::fromLatin1(CInstanceServer::kInstanceName));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    m_serverName = CInstanceServer::ServerName(m_directory.Path(), CInstanceServer::CurrentDisplay());
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    ASSERT_TRUE(m_serverName.startsWith(runtime));
     StartServer();
 
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("TERVANE_HOME", QString::fromStdString(m_directory.Path()));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     second.setProcessEnvironment(environment);
     second.setWorkingDirectory(QString::fromStdString(m_directory.Path()));
@@ -112,6 +120,65 @@ TEST_F(SingleInstanceTest, ASecondProgramHandsItsCommandLineOverAndEnds)
     ASSERT_TRUE(WaitFor([this] { return !Pending().tape.empty(); }));
     EXPECT_EQ(Pending().tape, "intro.tap");
     EXPECT_EQ(GetSettings().tapesDirectory, m_directory.Path() + "songs/");
+}
+
+// Each program directory on each display has an emulator of its own.
+TEST(InstanceName, StandsForTheProgramDirectoryAndTheDisplay)
+{
+    const QString name = CInstanceServer::ServerName("/home/u/.local/share/tervane/", "xcb/:0");
+    EXPECT_EQ(name, CInstanceServer::ServerName("/home/u/.local/share/tervane/", "xcb/:0"));
+    EXPECT_NE(name, CInstanceServer::ServerName("/home/u/portable/", "xcb/:0"));
+    EXPECT_NE(name, CInstanceServer::ServerName("/home/u/.local/share/tervane/", "xcb/:1"));
+    EXPECT_NE(name, CInstanceServer::ServerName("/home/u/.local/share/tervane/", "wayland/wayland-0"));
+    // A directory that exists is one directory however it is named.
+    const test::CTempProgramDirectory directory(false);
+    const std::string path = directory.Path();
+    std::filesystem::create_directory_symlink(path, path + "link");
+    for (const std::string& alias : {path.substr(0, path.size() - 1), path + "./", path + "link/"}) {
+        EXPECT_EQ(CInstanceServer::ServerName(alias, "xcb/:0"), CInstanceServer::ServerName(path, "xcb/:0")) << alias;
+    }
+    // A socket's path is short; the name stays so whatever the directory.
+    EXPECT_LT(CInstanceServer::ServerName("/" + std::string(4000, 'd') + "/", "xcb/:0").toLocal8Bit().size(), 108);
+}
+
+// Another user's process that reaches the socket (a runtime folder others may enter) is
+// told apart by its credentials. Only root can act as another user.
+TEST(InstancePeer, AnotherUsersConnectionIsNotThisUsers)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    char folder[] = "/tmp/tervane-peer-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    chmod(folder, 0777);
+    const std::string path = std::string(folder) + "/socket";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    chmod(path.c_str(), 0777);
+    ASSERT_EQ(listen(listener, 2), 0);
+
+    const auto connectAs = [&](uid_t user) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setuid(user) != 0) _exit(1);
+            const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+            const int connected = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            _exit(connected == 0 ? 0 : 1);
+        }
+        const int accepted = accept(listener, nullptr, nullptr);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const bool same = IsPeerThisUser(accepted);
+        close(accepted);
+        return same;
+    };
+    EXPECT_TRUE(connectAs(0));
+    EXPECT_FALSE(connectAs(65534));
+    EXPECT_FALSE(IsPeerThisUser(-1));
+    close(listener);
+    unlink(path.c_str());
+    rmdir(folder);
 }
 
 // A crashed instance leaves its socket behind, bound but with nobody listening.

@@ -1,8 +1,10 @@
 #include "session/EmulatorSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "common/HostDialogs.h"
@@ -15,6 +17,7 @@
 #include "machine/Exceptions.h"
 #include "session/ProgramDirectory.h"
 #include "sound/SliceSound.h"
+#include "sound/SoundSinks.h"
 #include "tape/TapeRequest.h"
 #include "variants/MachineFactory.h"
 #include "variants/MotherboardFdd.h"
@@ -183,7 +186,9 @@ void CEmulatorSession::RunSlice(bool drawFrame)
     if (m_machine && m_machine->IsRunning()) m_machine->RunSlice(SliceUnits());
     if (m_machine) m_keyboard.Step(*m_machine);
     m_script.Step();
-    if (m_sink) MixSliceSound(m_speaker, m_covox, m_tapeSignal, *m_sink, m_soundBlock);
+    // At maximum speed the block is still made, for the tape plays and records through it.
+    if (m_sink)
+        MixSliceSound(m_speaker, m_covox, m_tapeSignal, m_maximumSpeed ? *m_droppingSink : *m_sink, m_soundBlock);
     UpdatePerformanceLine();
     // The tape controls' enable states follow the emulation flags in the front-end.
 }
@@ -194,11 +199,19 @@ void CEmulatorSession::UpdatePerformanceLine()
     if (m_performanceSlices >= 50) {
         ++m_mclockSeconds;
         m_performanceSlices = 0;
+        // At maximum speed the factor says nothing of the speed: the line shows the speed
+        // measured over these 50 slices instead.
+        const auto now = std::chrono::steady_clock::now();
+        const double hostSeconds = std::chrono::duration<double>(now - m_mclockStart).count();
+        const double emulatedSeconds = 50.0 / m_settings.cpuSetsPerSecond * (m_machine ? m_machine->GetSpeed() : 1.0);
+        m_measuredSpeed = hostSeconds > 0 ? emulatedSeconds / hostSeconds : 0;
+        m_mclockStart = now;
     }
     if (m_settings.showPerformance) {
         char text[128];
-        std::snprintf(text, sizeof text, "MClock %i sec., CPU speed %9.6f, FPS %i", m_mclockSeconds,
-                      m_machine ? m_machine->GetSpeed() : 1.0, m_screen.GetFps());
+        const double speed = m_maximumSpeed ? m_measuredSpeed : m_machine ? m_machine->GetSpeed() : 1.0;
+        std::snprintf(text, sizeof text, "MClock %i sec., CPU speed %9.6f, FPS %i", m_mclockSeconds, speed,
+                      m_screen.GetFps());
         m_performanceText = text;
     } else {
         m_performanceText.clear();
@@ -286,17 +299,50 @@ bool CEmulatorSession::Print(IPrintCanvas& canvas, const PrintRequest& request)
 
 void CEmulatorSession::Accelerate()
 {
+    m_maximumSpeed = false;
     if (m_machine) m_machine->Accelerate();
 }
 
 void CEmulatorSession::SlowDown()
 {
+    m_maximumSpeed = false;
     if (m_machine) m_machine->SlowDown();
 }
 
 void CEmulatorSession::ResetSpeed()
 {
+    m_maximumSpeed = false;
     if (m_machine) m_machine->ResetSpeed();
+}
+
+void CEmulatorSession::SetSpeedFactor(int32_t factor)
+{
+    m_maximumSpeed = false;
+    if (m_machine) m_machine->SetSpeedFactor(std::clamp(factor, CMotherboard::kMinSpeed, CMotherboard::kMaxSpeed));
+}
+
+int32_t CEmulatorSession::SpeedFactor() const
+{
+    return m_machine ? m_machine->GetSpeedFactor() : CMotherboard::kNormalSpeed;
+}
+
+void CEmulatorSession::SetMaximumSpeed(bool maximum)
+{
+    if (maximum && !m_droppingSink)
+        m_droppingSink = std::make_unique<CImmediateSoundSink>(m_settings.cpuSetsPerSecond, false);
+    m_maximumSpeed = maximum;
+}
+
+bool CEmulatorSession::SetWindowScale(int32_t scale)
+{
+    m_settings.windowScale = std::clamp(scale, 0, Settings::kMaxWindowScale);
+    return m_configuration.WriteText(kSectionOptions, kKeyWindowScale, std::to_string(m_settings.windowScale));
+}
+
+bool CEmulatorSession::SetSmoothScaling(bool smooth)
+{
+    m_settings.smoothScaling = smooth;
+    return WriteOption(kKeySmoothScaling, smooth);
 }
 
 bool CEmulatorSession::CanAccelerate() const { return m_machine && m_machine->CanAccelerate(); }

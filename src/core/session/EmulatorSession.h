@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -182,12 +183,26 @@ public:
     // PrintRequestProblem) or the printer refused a page.
     bool Print(IPrintCanvas& canvas, const PrintRequest& request);
 
-    // Speed: each step is 2/1024 of real time; normal speed is real time.
+    // Speed: each step is 2/1024 of real time; normal speed is real time. Each of these
+    // ends the maximum speed.
     void Accelerate();
     void SlowDown();
     void ResetSpeed();
     bool CanAccelerate() const;
     bool CanSlowDown() const;
+    static constexpr int32_t kNormalSpeedFactor = CMotherboard::kNormalSpeed;
+    // A speed factor (kNormalSpeedFactor is real time), kept within the machine's range.
+    void SetSpeedFactor(int32_t factor);
+    // The machine's speed factor; real time without a machine.
+    int32_t SpeedFactor() const;
+    // As fast as the host allows: slices no longer wait for the sound output, whose blocks
+    // are dropped (the machine's own speed factor stays). Lasts over new machines.
+    void SetMaximumSpeed(bool maximum);
+    bool IsMaximumSpeed() const { return m_maximumSpeed; }
+    // The window's picture scale (0..4, 0 fits the window) and smooth scaling; written to
+    // the configuration file. False when the file could not be written.
+    bool SetWindowScale(int32_t scale);
+    bool SetSmoothScaling(bool smooth);
 
     // The disassembly listing of count instructions from address, one line each.
     std::vector<std::string> Listing(uint16_t address, int count) const;
@@ -247,11 +262,15 @@ private:
     std::function<void()> m_onDebugRefresh;
     bool m_stopShown = false;  // the debug views have shown the machine's stop
     ISoundSink* m_sink = nullptr;
+    bool m_maximumSpeed = false;
+    std::unique_ptr<ISoundSink> m_droppingSink;  // takes the blocks at maximum speed
     std::vector<uint8_t> m_soundBlock;  // the slice's mixed samples
 
     uint64_t m_sliceCount = 0;
     int32_t m_performanceSlices = 0;  // slices towards the next MClock second
     int32_t m_mclockSeconds = 0;
+    std::chrono::steady_clock::time_point m_mclockStart = std::chrono::steady_clock::now();
+    double m_measuredSpeed = 0;  // over the last MClock second, against the host's clock
     std::string m_performanceText;
 };
 

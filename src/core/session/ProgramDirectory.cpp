@@ -113,12 +113,4 @@ std::string FindProgramDirectory()
     return FindProgramDirectory(environment);
 }
 
-std::string UserDataHome()
-{
-    ProgramDirectoryEnvironment environment;
-    environment.xdgDataHome = EnvironmentValue("XDG_DATA_HOME");
-    environment.home = HomeDirectory();
-    return DataHome(environment);
-}
-
 }  // namespace tervane

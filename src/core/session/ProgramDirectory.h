@@ -43,8 +43,6 @@ std::string FindProgramDirectory();
 // The user's XDG data folder ($XDG_DATA_HOME when absolute, else ~/.local/share); empty
 // when there is no home to put it in.
 std::string DataHome(const ProgramDirectoryEnvironment& environment);
-// The same for the real environment.
-std::string UserDataHome();
 
 // The running program's own path; empty when it cannot be told.
 std::string ExecutablePath();

@@ -75,6 +75,9 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     s.showRegistersAndMemoryDump =
         file.ReadYesNo(options, kKeyShowRegistersAndMemoryDump, s.showRegistersAndMemoryDump);
     s.showDebugWindow = file.ReadYesNo(options, kKeyShowDebugWindow, s.showDebugWindow);
+    s.windowScale = file.ReadInteger(options, kKeyWindowScale, s.windowScale);
+    if (s.windowScale < 0 || s.windowScale > Settings::kMaxWindowScale) s.windowScale = Settings::kDefaultWindowScale;
+    s.smoothScaling = file.ReadYesNo(options, kKeySmoothScaling, s.smoothScaling);
     s.volume = std::clamp(file.ReadInteger(options, kKeyVolume, s.volume), 0, Settings::kMaxVolume);
     return s;
 }

@@ -20,6 +20,9 @@ inline constexpr const char* kKeyShowRegistersAndMemoryDump = "Show registers an
 inline constexpr const char* kKeyVolume = "Volume";
 // The key of the keyboard mode in "Options", which the program writes back when changed.
 inline constexpr const char* kNaturalKeyboardKey = "Natural keyboard";
+// The "Options" keys of the window's picture size and scaling, written back when changed.
+inline constexpr const char* kKeyWindowScale = "Window scale";
+inline constexpr const char* kKeySmoothScaling = "Smooth scaling";
 
 // Keys of the "Drives" section, drives A: to D:.
 inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
@@ -65,6 +68,13 @@ struct Settings {
     bool showRegistersAndMemoryDump = false;
     bool showDebugWindow = false;
     int32_t volume = kMaxVolume;  // of the heard sound, in percent (0..100)
+    // The picture in the window: that many times 512 x 384 (the monitor's 4:3), or 0 for
+    // as large as the window allows; in whole multiples with sharp pixels, or smoothly
+    // scaled to any size.
+    static constexpr int32_t kDefaultWindowScale = 2;
+    static constexpr int32_t kMaxWindowScale = 4;
+    int32_t windowScale = kDefaultWindowScale;
+    bool smoothScaling = false;
 
     bool operator==(const Settings&) const = default;
 };
