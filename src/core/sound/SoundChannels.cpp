@@ -4,6 +4,39 @@
 
 namespace tervane {
 
+namespace {
+
+// The indices i × numerator / denominator for i = 0, 1, 2 ... (all 0 for a denominator of
+// 0), by a running quotient and remainder instead of a division each.
+class CIndexStepper {
+public:
+    CIndexStepper(uint64_t numerator, uint64_t denominator)
+        : m_denominator(denominator),
+          m_quotientStep(denominator ? numerator / denominator : 0),
+          m_remainderStep(denominator ? numerator % denominator : 0)
+    {
+    }
+    size_t Value() const { return static_cast<size_t>(m_quotient); }
+    void Next()
+    {
+        m_quotient += m_quotientStep;
+        m_remainder += m_remainderStep;
+        if (m_remainder >= m_denominator && m_denominator != 0) {
+            ++m_quotient;
+            m_remainder -= m_denominator;
+        }
+    }
+
+private:
+    uint64_t m_denominator;
+    uint64_t m_quotientStep;
+    uint64_t m_remainderStep;
+    uint64_t m_quotient = 0;
+    uint64_t m_remainder = 0;
+};
+
+}  // namespace
+
 CSoundChannel::CSoundChannel() : m_samples(kSampleCapacity) {}
 
 void CSoundChannel::Reset()
@@ -41,10 +74,10 @@ void CSoundChannel::MixInto(uint8_t* block, size_t length)
     // Brings the levels up to the present unit, so there is at least one sample.
     Put(m_level);
     if (m_enabled && length > 0) {
-        const uint64_t last = m_sampleCount - 1;
-        const uint64_t span = length - 1;
-        for (size_t i = 0; i < length; ++i) {
-            const int sample = m_samples[span ? i * last / span : 0];
+        // Sample i of the block takes level i × last / span, stepped through without dividing.
+        CIndexStepper index(m_sampleCount - 1, length - 1);
+        for (size_t i = 0; i < length; ++i, index.Next()) {
+            const int sample = m_samples[index.Value()];
             // The mean of two levels around the middle 128; the result is always 0..255.
             block[i] = static_cast<uint8_t>((sample + block[i] - 256) / 2 + 128);
         }
@@ -74,13 +107,11 @@ void CSpeaker::SetInput(const uint8_t* block, size_t length)
         std::fill(m_input.begin(), m_input.end(), 0);
         return;
     }
-    // Entry i takes block sample i × (length − 1) / (input size − 1), by a running sum.
-    const uint64_t step = length - 1;
-    const uint64_t entries = m_input.size() - 1;
-    uint64_t position = 0;
+    // Entry i takes block sample i × (length − 1) / (input size − 1).
+    CIndexStepper index(length - 1, m_input.size() - 1);
     for (uint8_t& sample : m_input) {
-        sample = block[entries ? position / entries : 0];
-        position += step;
+        sample = block[index.Value()];
+        index.Next();
     }
 }
 
