@@ -149,6 +149,7 @@ void CMotherboard::PowerOn(uint16_t startAddress)
     StoreWord(kRegSystem, static_cast<uint16_t>(((startAddress ? startAddress : m_startAddress) & 0177700) | 0300));
     LoadRoms();
     BeginSlice();
+    m_unitsBeforeTimerTick = 0;
     if (m_speaker) m_speaker->BeginSlice();
     if (m_covox) m_covox->BeginSlice();
 }
@@ -281,10 +282,20 @@ void CMotherboard::AdvanceSoundUnits(uint32_t units)
     if (m_speaker) m_speaker->Tick(units);
     if (m_covox) m_covox->Tick(units);
     // The timer ticks at every unit whose number is a multiple of six.
-    uint64_t unit = Ticks();
-    for (uint32_t i = 0; i < units; ++i, ++unit)
-        if (unit % kSoundUnitsPerTimerTick == 0) TimerTick();
+    uint32_t left = units;
+    while (left > m_unitsBeforeTimerTick) {
+        left -= m_unitsBeforeTimerTick + 1;
+        TimerTick();
+        m_unitsBeforeTimerTick = kSoundUnitsPerTimerTick - 1;
+    }
+    m_unitsBeforeTimerTick -= left;
     Tick(units);
+}
+
+void CMotherboard::SetSoundUnits(uint64_t units)
+{
+    SetTicks(units);
+    m_unitsBeforeTimerTick = static_cast<uint32_t>((kSoundUnitsPerTimerTick - units % kSoundUnitsPerTimerTick) % kSoundUnitsPerTimerTick);
 }
 
 void CMotherboard::RunSlice(int32_t units)

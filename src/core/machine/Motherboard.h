@@ -104,8 +104,8 @@ public:
     virtual bool SerializePreview(IMachineArchive& archive, const ScreenPicture& picture);
     virtual bool IsWritableRegister(uint16_t address) const;
     // Stores a processor write into a device register through its mask, with its side effects.
-    virtual void WriteRegister(uint16_t address, uint16_t value);
-    virtual uint16_t ReadRegister(uint16_t address, bool byteAccess);
+    void WriteRegister(uint16_t address, uint16_t value);
+    uint16_t ReadRegister(uint16_t address, bool byteAccess);
     virtual void OnScreenWriteWord(uint16_t address, uint16_t value);
     virtual void OnScreenWriteByte(uint16_t address, uint8_t value);
     virtual int GetType() const { return kMachineBasic; }
@@ -223,7 +223,7 @@ public:
     bool IsHaltTrapAfterDialog() const { return m_haltTrapAfterDialog; }
     void SetHaltTrapAfterDialog(bool pending) { m_haltTrapAfterDialog = pending; }
     // Sound units since power-on (the device tick count); every sixth one ticks the timer.
-    void SetSoundUnits(uint64_t units) { SetTicks(units); }
+    void SetSoundUnits(uint64_t units);
 
     // The timer's prescaler is one value shared by every machine of the process; it counts
     // down from this period.
@@ -310,6 +310,8 @@ private:
     int32_t m_stopMode = kStopNever;
     BreakReason m_breakReason = BreakReason::Command;
     CReturnTracker m_returnTracker;
+    // Units until the one that ticks the timer: (6 - units since power-on mod 6) mod 6.
+    uint32_t m_unitsBeforeTimerTick = 0;
 
     static int32_t s_timerPrescaler;
 };
