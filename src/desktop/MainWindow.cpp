@@ -176,7 +176,11 @@ void CMainWindow::CreateStatusBar()
 
 void CMainWindow::OnSliceDone()
 {
-    m_screenView->update();
+    // The view is repainted only for a changed picture: a BK at its prompt costs little.
+    if (const uint64_t frame = m_session->Screen().FrameNumber(); frame != m_shownFrame) {
+        m_shownFrame = frame;
+        m_screenView->update();
+    }
     if (m_session->GetSettings().showPerformance) {
         const QString text = QString::fromStdString(m_session->PerformanceText());
         if (text != m_messagePane->text()) m_messagePane->setText(text);

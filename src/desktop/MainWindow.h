@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<CHeardSoundSink> m_heardSound;  // the slices' blocks, as heard, to the output
     std::unique_ptr<CEmulatorSession> m_session;
     CScreenWidget* m_screenView = nullptr;
+    uint64_t m_shownFrame = 0;  // the screen's frame number the view last painted
     std::unique_ptr<CFullScreen> m_fullScreen;
     CEmulationLoop* m_loop = nullptr;
     CDebugPanes* m_debugPanes = nullptr;

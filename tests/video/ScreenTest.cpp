@@ -342,6 +342,32 @@ TEST_F(ScreenTest, SnapshotDoesNotCountAFrame)
     EXPECT_EQ(m_screen.GetFps(), 2);
 }
 
+TEST_F(ScreenTest, OnlyAChangedPictureMakesANewFrame)
+{
+    m_screen.DrawFrame();
+    const uint64_t first = m_screen.FrameNumber();
+    m_screen.DrawFrame();
+    EXPECT_EQ(m_screen.FrameNumber(), first) << "nothing was written";
+
+    m_screen.WriteByte(0040000, 0377);
+    m_screen.DrawFrame();
+    EXPECT_EQ(m_screen.FrameNumber(), first + 1);
+    EXPECT_EQ(RawPixel(m_screen, 0, 0), kRed) << "the new frame shows the write";
+
+    m_screen.WriteWord(kScroll, 0331);
+    m_screen.DrawFrame();
+    EXPECT_EQ(m_screen.FrameNumber(), first + 2) << "a scroll moves the picture";
+    EXPECT_NE(RawPixel(m_screen, 0, 0), kRed);
+
+    ASSERT_TRUE(m_screen.SetDisplayMode(1, 1, 32));
+    m_screen.DrawFrame();
+    EXPECT_EQ(m_screen.FrameNumber(), first + 3) << "a new mode starts a new picture";
+
+    m_now += 1000;
+    m_screen.DrawFrame();
+    EXPECT_EQ(m_screen.GetFps(), 6) << "every frame counts for the rate, new or not";
+}
+
 // --- with the machine ----------------------------------------------------------------------
 
 TEST(ScreenMachineTest, ColorModeAppliesToLaterWritesUntilTheScreenIsRefreshed)

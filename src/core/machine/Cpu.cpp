@@ -35,7 +35,14 @@ static_assert(WordFormOf(Op::AslB) == Op::Asl && WordFormOf(Op::NegB) == Op::Neg
 
 }  // namespace
 
-CCpu::CCpu(CMotherboard& board, uint8_t* registerFile) : m_board(board), m_registers(registerFile) {}
+CCpu::CCpu(CMotherboard& board) : m_board(board) {}
+
+void CCpu::SetRegisterByte(uint32_t offset, uint8_t value)
+{
+    const int n = static_cast<int>(offset / 2);
+    const uint16_t word = GetReg(n);
+    SetReg(n, static_cast<uint16_t>(offset & 1 ? (word & 0x00FF) | value << 8 : (word & 0xFF00) | value));
+}
 
 uint16_t CCpu::FetchWord()
 {
@@ -48,7 +55,7 @@ void CCpu::Push(uint16_t value)
 {
     const uint16_t sp = static_cast<uint16_t>(GetReg(kSP) - 2);
     SetReg(kSP, sp);
-    m_board.WriteWord(sp, value);
+    m_board.BusWriteWord(sp, value);
 }
 
 uint16_t CCpu::Pop()
@@ -59,11 +66,12 @@ uint16_t CCpu::Pop()
     return value;
 }
 
-CCpu::Operand CCpu::ResolveOperand(unsigned field, bool byteMode)
+template <bool kByte>
+CCpu::Operand CCpu::ResolveOperand(unsigned field)
 {
     const int reg = field & 7;
     // Byte operands step by one, except through SP and PC, which stay even.
-    const uint16_t step = (byteMode && reg < kSP) ? 1 : 2;
+    const uint16_t step = (kByte && reg < kSP) ? 1 : 2;
     switch (Mode(field)) {
     case 0:
         return {static_cast<uint32_t>(reg), true};
@@ -101,38 +109,38 @@ CCpu::Operand CCpu::ResolveOperand(unsigned field, bool byteMode)
     }
 }
 
-uint16_t CCpu::ReadWord(Operand operand)
+template <bool kByte>
+uint16_t CCpu::Read(Operand operand)
 {
-    return operand.isRegister ? GetReg(static_cast<int>(operand.address)) : m_board.GetWord(operand.address);
-}
-
-uint8_t CCpu::ReadByte(Operand operand)
-{
-    return operand.isRegister ? m_registers[2 * operand.address] : m_board.GetByte(operand.address);
-}
-
-void CCpu::WriteWord(Operand operand, uint16_t value)
-{
-    if (operand.isRegister)
-        SetReg(static_cast<int>(operand.address), value);
+    if constexpr (kByte)
+        return operand.isRegister ? GetRegisterByte(2 * operand.address) : m_board.GetByte(operand.address);
     else
-        m_board.WriteWord(operand.address, value);
+        return operand.isRegister ? GetReg(static_cast<int>(operand.address)) : m_board.GetWord(operand.address);
 }
 
-void CCpu::WriteByte(Operand operand, uint8_t value)
+template <bool kByte>
+void CCpu::Write(Operand operand, uint16_t value)
 {
-    if (operand.isRegister)
-        m_registers[2 * operand.address] = value;
-    else
-        m_board.WriteByte(operand.address, value);
+    if constexpr (kByte) {
+        if (operand.isRegister)
+            SetRegisterByte(2 * operand.address, static_cast<uint8_t>(value));
+        else
+            m_board.BusWriteByte(static_cast<uint16_t>(operand.address), static_cast<uint8_t>(value));
+    } else {
+        if (operand.isRegister)
+            SetReg(static_cast<int>(operand.address), value);
+        else
+            m_board.BusWriteWord(static_cast<uint16_t>(operand.address), value);
+    }
 }
 
-uint16_t CCpu::ReadBack(Operand operand, bool byteMode, uint16_t written)
+template <bool kByte>
+uint16_t CCpu::ReadBack(Operand operand, uint16_t written)
 {
     // Flags of MOV and SXT come from the destination as it reads after the write. Below
     // the firmware every variant stores what was written, so only the rest is read again.
     if (!operand.isRegister && operand.address < CMotherboard::kRomStart) return written;
-    return byteMode ? ReadByte(operand) : ReadWord(operand);
+    return Read<kByte>(operand);
 }
 
 void CCpu::SetNZ(uint16_t value, uint16_t signBit)
@@ -219,11 +227,11 @@ void CCpu::Execute()
 
     case Op::Clr: case Op::Com: case Op::Inc: case Op::Dec: case Op::Neg: case Op::Adc:
     case Op::Sbc: case Op::Tst: case Op::Ror: case Op::Rol: case Op::Asr: case Op::Asl:
-        ExecuteSingleOperand(op, false);
+        ExecuteSingleOperand<false>(op);
         break;
     case Op::ClrB: case Op::ComB: case Op::IncB: case Op::DecB: case Op::NegB: case Op::AdcB:
     case Op::SbcB: case Op::TstB: case Op::RorB: case Op::RolB: case Op::AsrB: case Op::AslB:
-        ExecuteSingleOperand(WordFormOf(op), true);
+        ExecuteSingleOperand<true>(WordFormOf(op));
         break;
 
     case Op::Mark: ExecuteMark(); break;
@@ -235,13 +243,13 @@ void CCpu::Execute()
 
     case Op::Mov: case Op::Cmp: case Op::Bit: case Op::Bic: case Op::Bis: case Op::Add:
     case Op::Sub:
-        ExecuteDoubleOperand(op, false);
+        ExecuteDoubleOperand<false>(op);
         break;
-    case Op::MovB: ExecuteDoubleOperand(Op::Mov, true); break;
-    case Op::CmpB: ExecuteDoubleOperand(Op::Cmp, true); break;
-    case Op::BitB: ExecuteDoubleOperand(Op::Bit, true); break;
-    case Op::BicB: ExecuteDoubleOperand(Op::Bic, true); break;
-    case Op::BisB: ExecuteDoubleOperand(Op::Bis, true); break;
+    case Op::MovB: ExecuteDoubleOperand<true>(Op::Mov); break;
+    case Op::CmpB: ExecuteDoubleOperand<true>(Op::Cmp); break;
+    case Op::BitB: ExecuteDoubleOperand<true>(Op::Bit); break;
+    case Op::BicB: ExecuteDoubleOperand<true>(Op::Bic); break;
+    case Op::BisB: ExecuteDoubleOperand<true>(Op::Bis); break;
     }
 }
 
@@ -266,7 +274,7 @@ void CCpu::ExecuteJump(bool isJsr)
 {
     const unsigned field = m_instruction & 077;
     if (Mode(field) == 0) throw CExceptionHalt(m_instruction, kWrongAddressing);
-    const uint16_t target = static_cast<uint16_t>(ResolveOperand(field, false).address);
+    const uint16_t target = static_cast<uint16_t>(ResolveOperand<false>(field).address);
     if (isJsr) {
         const int link = (m_instruction >> 6) & 7;
         Push(GetReg(link));
@@ -306,10 +314,10 @@ void CCpu::ExecuteSob()
 void CCpu::ExecuteSwab()
 {
     const unsigned field = m_instruction & 077;
-    const Operand dst = ResolveOperand(field, false);
-    const uint16_t value = ReadWord(dst);
+    const Operand dst = ResolveOperand<false>(field);
+    const uint16_t value = Read<false>(dst);
     const uint16_t result = static_cast<uint16_t>((value << 8) | (value >> 8));
-    WriteWord(dst, result);
+    Write<false>(dst, result);
     SetNZ(result & 0377, 0200);
     SetFlag(kPswV | kPswC, false);
     m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
@@ -318,10 +326,10 @@ void CCpu::ExecuteSwab()
 void CCpu::ExecuteSxt()
 {
     const unsigned field = m_instruction & 077;
-    const Operand dst = ResolveOperand(field, false);
+    const Operand dst = ResolveOperand<false>(field);
     const uint16_t value = Flag(kPswN) ? 0177777 : 0;
-    WriteWord(dst, value);
-    SetFlag(kPswZ, ReadBack(dst, false, value) == 0);
+    Write<false>(dst, value);
+    SetFlag(kPswZ, ReadBack<false>(dst, value) == 0);
     SetFlag(kPswV, false);
     m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
 }
@@ -330,9 +338,9 @@ void CCpu::ExecuteXor()
 {
     const unsigned field = m_instruction & 077;
     const uint16_t source = GetReg((m_instruction >> 6) & 7);
-    const Operand dst = ResolveOperand(field, false);
-    const uint16_t result = source ^ ReadWord(dst);
-    WriteWord(dst, result);
+    const Operand dst = ResolveOperand<false>(field);
+    const uint16_t result = source ^ Read<false>(dst);
+    Write<false>(dst, result);
     SetNZ(result, 0100000);
     SetFlag(kPswV, false);
     m_ticks += kCostDestinationRead[Mode(field)] + kCostOperation;
@@ -341,43 +349,38 @@ void CCpu::ExecuteXor()
 void CCpu::ExecuteMtps()
 {
     const unsigned field = m_instruction & 077;
-    m_psw = ReadByte(ResolveOperand(field, true));
+    m_psw = Read<true>(ResolveOperand<true>(field));
     m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
 }
 
 void CCpu::ExecuteMfps()
 {
     const unsigned field = m_instruction & 077;
-    const Operand dst = ResolveOperand(field, true);
+    const Operand dst = ResolveOperand<true>(field);
     const uint8_t status = static_cast<uint8_t>(m_psw);
     if (dst.isRegister)
         SetReg(static_cast<int>(dst.address), static_cast<uint16_t>(static_cast<int8_t>(status)));
     else
-        WriteByte(dst, status);
+        Write<true>(dst, status);
     m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
 }
 
-void CCpu::ExecuteSingleOperand(Op op, bool byteMode)
+template <bool kByte>
+void CCpu::ExecuteSingleOperand(Op op)
 {
     const unsigned field = m_instruction & 077;
-    const uint16_t sign = byteMode ? 0200 : 0100000;
-    const uint16_t mask = byteMode ? 0377 : 0177777;
-    const Operand dst = ResolveOperand(field, byteMode);
-    const auto write = [&](uint16_t value) {
-        if (byteMode)
-            WriteByte(dst, static_cast<uint8_t>(value));
-        else
-            WriteWord(dst, value);
-    };
+    constexpr uint16_t sign = kByte ? 0200 : 0100000;
+    constexpr uint16_t mask = kByte ? 0377 : 0177777;
+    const Operand dst = ResolveOperand<kByte>(field);
 
     if (op == Op::Clr) {
-        write(0);
+        Write<kByte>(dst, 0);
         m_psw = static_cast<uint16_t>((m_psw & ~(kPswN | kPswV | kPswC)) | kPswZ);
         m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
         return;
     }
 
-    const uint16_t value = byteMode ? ReadByte(dst) : ReadWord(dst);
+    const uint16_t value = Read<kByte>(dst);
     if (op == Op::Tst) {
         SetNZ(value, sign);
         SetFlag(kPswV | kPswC, false);
@@ -436,46 +439,40 @@ void CCpu::ExecuteSingleOperand(Op op, bool byteMode)
         break;
     }
     // ADC and SBC leave the destination untouched when there is no carry to add.
-    if (!((op == Op::Adc || op == Op::Sbc) && !carry)) write(result);
+    if (!((op == Op::Adc || op == Op::Sbc) && !carry)) Write<kByte>(dst, result);
     SetNZ(result, sign);
     if (op == Op::Ror || op == Op::Rol || op == Op::Asr || op == Op::Asl)
         SetFlag(kPswV, Flag(kPswN) != Flag(kPswC));
     m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
 }
 
-void CCpu::ExecuteDoubleOperand(Op op, bool byteMode)
+template <bool kByte>
+void CCpu::ExecuteDoubleOperand(Op op)
 {
     const unsigned sourceField = (m_instruction >> 6) & 077;
     const unsigned destinationField = m_instruction & 077;
-    const uint16_t sign = byteMode ? 0200 : 0100000;
+    constexpr uint16_t sign = kByte ? 0200 : 0100000;
 
     // The source is complete, side effects included, before the destination is addressed.
-    const Operand src = ResolveOperand(sourceField, byteMode);
-    const uint16_t source = byteMode ? ReadByte(src) : ReadWord(src);
-    const Operand dst = ResolveOperand(destinationField, byteMode);
+    const Operand src = ResolveOperand<kByte>(sourceField);
+    const uint16_t source = Read<kByte>(src);
+    const Operand dst = ResolveOperand<kByte>(destinationField);
     const uint32_t sourceCost = kCostSource[Mode(sourceField)] + kCostOperation;
-    const auto write = [&](uint16_t value) {
-        if (byteMode)
-            WriteByte(dst, static_cast<uint8_t>(value));
-        else
-            WriteWord(dst, value);
-    };
-    const auto read = [&]() -> uint16_t { return byteMode ? ReadByte(dst) : ReadWord(dst); };
 
     switch (op) {
     case Op::Mov:
-        if (byteMode && dst.isRegister) {
+        if (kByte && dst.isRegister) {
             // MOVB into a register extends the byte's sign through the whole register.
             SetReg(static_cast<int>(dst.address), static_cast<uint16_t>(static_cast<int8_t>(source)));
         } else {
-            write(source);
+            Write<kByte>(dst, source);
         }
-        SetNZ(ReadBack(dst, byteMode, source), sign);
+        SetNZ(ReadBack<kByte>(dst, source), sign);
         SetFlag(kPswV, false);
         m_ticks += sourceCost + kCostDestinationWrite[Mode(destinationField)];
         break;
     case Op::Cmp: {
-        const uint16_t destination = read();
+        const uint16_t destination = Read<kByte>(dst);
         const uint16_t result = static_cast<uint16_t>(source - destination);
         SetNZ(result, sign);
         SetFlag(kPswV, ((source ^ destination) & (source ^ result)) & sign);
@@ -484,25 +481,25 @@ void CCpu::ExecuteDoubleOperand(Op op, bool byteMode)
         break;
     }
     case Op::Bit:
-        SetNZ(source & read(), sign);
+        SetNZ(source & Read<kByte>(dst), sign);
         SetFlag(kPswV, false);
         m_ticks += sourceCost + kCostDestinationRead[Mode(destinationField)];
         break;
     case Op::Bic:
     case Op::Bis: {
-        const uint16_t destination = read();
+        const uint16_t destination = Read<kByte>(dst);
         const uint16_t result = static_cast<uint16_t>(op == Op::Bic ? destination & ~source : destination | source);
-        write(result);
+        Write<kByte>(dst, result);
         SetNZ(result, sign);
         SetFlag(kPswV, false);
         m_ticks += sourceCost + kCostDestinationWrite[Mode(destinationField)];
         break;
     }
     case Op::Add: {
-        const uint16_t destination = read();
+        const uint16_t destination = Read<kByte>(dst);
         const uint32_t sum = uint32_t{destination} + source;
         const uint16_t result = static_cast<uint16_t>(sum);
-        write(result);
+        Write<kByte>(dst, result);
         SetNZ(result, sign);
         SetFlag(kPswV, (~(source ^ destination) & (source ^ result)) & 0100000);
         SetFlag(kPswC, sum > 0177777);
@@ -510,9 +507,9 @@ void CCpu::ExecuteDoubleOperand(Op op, bool byteMode)
         break;
     }
     case Op::Sub: {
-        const uint16_t destination = read();
+        const uint16_t destination = Read<kByte>(dst);
         const uint16_t result = static_cast<uint16_t>(destination - source);
-        write(result);
+        Write<kByte>(dst, result);
         SetNZ(result, sign);
         SetFlag(kPswV, ((source ^ destination) & (destination ^ result)) & 0100000);
         SetFlag(kPswC, destination < source);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "machine/CpuDecode.h"
@@ -9,8 +11,8 @@ namespace tervane {
 class CMotherboard;
 
 // The K1801VM1 processor: the PDP-11 subset of the BK0010(01) with its instruction costs
-// in ticks, which are the machine's only notion of time. Registers live in the machine's
-// memory image above the address space; all other traffic goes through the machine's bus.
+// in ticks, which are the machine's only notion of time. All traffic but the registers'
+// goes through the machine's bus.
 class CCpu {
 public:
     // Processor status word bits.
@@ -41,7 +43,7 @@ public:
     // Instruction word of RTT, after which no trace trap is taken.
     static constexpr uint16_t kInstructionRtt = 000006;
 
-    explicit CCpu(CMotherboard& board, uint8_t* registerFile);
+    explicit CCpu(CMotherboard& board);
     virtual ~CCpu() = default;
     CCpu(const CCpu&) = delete;
     CCpu& operator=(const CCpu&) = delete;
@@ -60,12 +62,14 @@ public:
     bool IsWaitReleased() const { return m_waitReleased; }
     void SetWaitReleased(bool released) { m_waitReleased = released; }
 
-    uint16_t GetReg(int n) const { return static_cast<uint16_t>(m_registers[2 * n] | m_registers[2 * n + 1] << 8); }
-    void SetReg(int n, uint16_t value)
+    uint16_t GetReg(int n) const { return m_registers[static_cast<size_t>(n)]; }
+    void SetReg(int n, uint16_t value) { m_registers[static_cast<size_t>(n)] = value; }
+    // R0..R7 seen as 16 bytes, low byte first: the registers' pseudo-addresses.
+    uint8_t GetRegisterByte(uint32_t offset) const
     {
-        m_registers[2 * n] = static_cast<uint8_t>(value);
-        m_registers[2 * n + 1] = static_cast<uint8_t>(value >> 8);
+        return static_cast<uint8_t>(GetReg(static_cast<int>(offset / 2)) >> (offset & 1 ? 8 : 0));
     }
+    void SetRegisterByte(uint32_t offset, uint8_t value);
     uint16_t GetPSW() const { return m_psw; }
     void SetPSW(uint16_t psw) { m_psw = psw; }
     uint64_t GetTicks() const { return m_ticks; }
@@ -80,12 +84,15 @@ private:
         bool isRegister;
     };
 
-    Operand ResolveOperand(unsigned field, bool byteMode);
-    uint16_t ReadWord(Operand operand);
-    uint8_t ReadByte(Operand operand);
-    void WriteWord(Operand operand, uint16_t value);
-    void WriteByte(Operand operand, uint8_t value);
-    uint16_t ReadBack(Operand operand, bool byteMode, uint16_t written);
+    // Byte operands (kByte) step by one through R0..R5 and take the low byte of a register.
+    template <bool kByte>
+    Operand ResolveOperand(unsigned field);
+    template <bool kByte>
+    uint16_t Read(Operand operand);
+    template <bool kByte>
+    void Write(Operand operand, uint16_t value);
+    template <bool kByte>
+    uint16_t ReadBack(Operand operand, uint16_t written);
     uint16_t FetchWord();
     void Push(uint16_t value);
     uint16_t Pop();
@@ -96,8 +103,10 @@ private:
     void Trap(uint16_t vector, uint32_t cost);
 
     void ExecuteBranch(bool condition);
-    void ExecuteSingleOperand(Op op, bool byteMode);
-    void ExecuteDoubleOperand(Op op, bool byteMode);
+    template <bool kByte>
+    void ExecuteSingleOperand(Op op);
+    template <bool kByte>
+    void ExecuteDoubleOperand(Op op);
     void ExecuteJump(bool isJsr);
     void ExecuteRts();
     void ExecuteMark();
@@ -110,7 +119,7 @@ private:
     void ExecuteWait();
 
     CMotherboard& m_board;
-    uint8_t* m_registers;  // R0..R7, little-endian, inside the machine's memory image
+    std::array<uint16_t, 8> m_registers{};
     uint16_t m_instruction = 0;
     uint16_t m_psw = kPswAfterReset;
     uint64_t m_ticks = 0;

@@ -23,7 +23,7 @@ public:
         m_ticks = 0;
         Reset();
     }
-    void Tick() { ++m_ticks; }
+    void Tick(uint64_t units = 1) { m_ticks += units; }
     uint64_t Ticks() const { return m_ticks; }
 
 protected:

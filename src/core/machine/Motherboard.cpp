@@ -15,18 +15,8 @@
 
 namespace tervane {
 
-namespace {
-
-// Register pseudo-addresses map onto the 16 bytes after the address space.
-constexpr uint32_t RegisterImageOffset(uint32_t address)
-{
-    return address - CMotherboard::kRegisterPseudoBase + CMotherboard::kAddressSpaceSize;
-}
-
-}  // namespace
-
 CMotherboard::CMotherboard()
-    : m_image(std::make_unique<uint8_t[]>(kImageSize)), m_cpu(*this, m_image.get() + kAddressSpaceSize)
+    : m_cpu(*this)
 {
 }
 
@@ -35,34 +25,18 @@ CMotherboard::~CMotherboard() = default;
 // ---------------------------------------------------------------------------------------
 // The memory map
 
-uint16_t CMotherboard::LoadWord(uint16_t address) const
+uint8_t CMotherboard::ReadMappedByte(uint32_t address)
 {
-    const uint16_t even = address & 0xFFFE;
-    return static_cast<uint16_t>(m_image[even] | m_image[even + 1] << 8);
-}
-
-void CMotherboard::StoreWord(uint16_t address, uint16_t value)
-{
-    const uint16_t even = address & 0xFFFE;
-    m_image[even] = static_cast<uint8_t>(value);
-    m_image[even + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint8_t CMotherboard::GetByte(uint32_t address)
-{
-    if (IsRegisterPseudoAddress(address)) return m_image[RegisterImageOffset(address)];
+    if (IsRegisterPseudoAddress(address)) return m_cpu.GetRegisterByte(address - kRegisterPseudoBase);
     const uint16_t local = static_cast<uint16_t>(address);
     if (local >= kRegistersStart) return static_cast<uint8_t>(ReadRegister(local, true));
     if (!BlockAnswers(local)) return static_cast<uint8_t>(ReadUnfitted(local) >> (local & 1 ? 8 : 0));
     return m_image[local];
 }
 
-uint16_t CMotherboard::GetWord(uint32_t address)
+uint16_t CMotherboard::ReadMappedWord(uint32_t address)
 {
-    if (IsRegisterPseudoAddress(address)) {
-        const uint32_t offset = RegisterImageOffset(address) & ~1u;
-        return static_cast<uint16_t>(m_image[offset] | m_image[offset + 1] << 8);
-    }
+    if (IsRegisterPseudoAddress(address)) return m_cpu.GetReg(static_cast<int>((address - kRegisterPseudoBase) / 2));
     const uint16_t local = static_cast<uint16_t>(address & 0xFFFE);
     if (local >= kRegistersStart) return ReadRegister(local, false);
     if (!BlockAnswers(local)) return ReadUnfitted(local);
@@ -72,7 +46,7 @@ uint16_t CMotherboard::GetWord(uint32_t address)
 void CMotherboard::WriteByte(uint32_t address, uint8_t value)
 {
     if (IsRegisterPseudoAddress(address)) {
-        m_image[RegisterImageOffset(address)] = value;
+        m_cpu.SetRegisterByte(address - kRegisterPseudoBase, value);
         return;
     }
     const uint16_t local = static_cast<uint16_t>(address);
@@ -88,9 +62,7 @@ void CMotherboard::WriteByte(uint32_t address, uint8_t value)
 void CMotherboard::WriteWord(uint32_t address, uint16_t value)
 {
     if (IsRegisterPseudoAddress(address)) {
-        const uint32_t offset = RegisterImageOffset(address) & ~1u;
-        m_image[offset] = static_cast<uint8_t>(value);
-        m_image[offset + 1] = static_cast<uint8_t>(value >> 8);
+        m_cpu.SetReg(static_cast<int>((address - kRegisterPseudoBase) / 2), value);
         return;
     }
     const uint16_t local = static_cast<uint16_t>(address & 0xFFFE);
@@ -134,7 +106,7 @@ void CMotherboard::OnScreenWriteByte(uint16_t address, uint8_t value)
 
 uint8_t CMotherboard::PeekByte(uint32_t address) const
 {
-    if (IsRegisterPseudoAddress(address)) return m_image[RegisterImageOffset(address)];
+    if (IsRegisterPseudoAddress(address)) return m_cpu.GetRegisterByte(address - kRegisterPseudoBase);
     return m_image[address & 0xFFFF];
 }
 
@@ -148,7 +120,7 @@ uint16_t CMotherboard::PeekWord(uint32_t address) const
 void CMotherboard::PokeByte(uint32_t address, uint8_t value)
 {
     if (IsRegisterPseudoAddress(address))
-        m_image[RegisterImageOffset(address)] = value;
+        m_cpu.SetRegisterByte(address - kRegisterPseudoBase, value);
     else
         m_image[address & 0xFFFF] = value;
 }
@@ -177,6 +149,7 @@ void CMotherboard::PowerOn(uint16_t startAddress)
     StoreWord(kRegSystem, static_cast<uint16_t>(((startAddress ? startAddress : m_startAddress) & 0177700) | 0300));
     LoadRoms();
     BeginSlice();
+    m_unitsBeforeTimerTick = 0;
     if (m_speaker) m_speaker->BeginSlice();
     if (m_covox) m_covox->BeginSlice();
 }
@@ -260,7 +233,7 @@ void CMotherboard::RequestKeyboardInterrupt(uint16_t vector)
 
 int CMotherboard::Step()
 {
-    uint64_t units = 0;
+    int units = 0;
     try {
         if (m_pendingKeyboardVector != 0 && !(LoadWord(kRegKeyboardStatus) & kKeyboardInterruptDisabled) &&
             !(m_cpu.GetPSW() & CCpu::kPswPriority)) {
@@ -268,11 +241,13 @@ int CMotherboard::Step()
             m_pendingKeyboardVector = 0;
         }
 
-        if (m_instructionAddress == m_stopMode) {
-            BreakFor(BreakReason::Address);
-            return 0;
-        }
-        if (m_instructionHook && m_stopMode == kStopNever && m_instructionHook->StopBefore(m_instructionAddress)) {
+        // A free run without breakpoints asks nothing before the instruction.
+        if (m_stopMode != kStopNever) {
+            if (m_instructionAddress == m_stopMode) {
+                BreakFor(BreakReason::Address);
+                return 0;
+            }
+        } else if (m_instructionHook && m_instructionHook->StopBefore(m_instructionAddress)) {
             BreakFor(BreakReason::Breakpoint);
             return 0;
         }
@@ -281,13 +256,10 @@ int CMotherboard::Step()
         RunFirmwareTraps();
 
         const uint64_t ticks = m_cpu.GetTicks();
-        units = ticks / kTicksPerSoundUnit;
-        m_cpu.SetTicks(ticks % kTicksPerSoundUnit);
-        for (uint64_t unit = 0; unit < units; ++unit) {
-            if (m_speaker) m_speaker->Tick();
-            if (m_covox) m_covox->Tick();
-            if (Ticks() % kSoundUnitsPerTimerTick == 0) TimerTick();
-            Tick();
+        if (ticks >= kTicksPerSoundUnit) {
+            units = static_cast<int>(ticks / kTicksPerSoundUnit);
+            m_cpu.SetTicks(ticks % kTicksPerSoundUnit);
+            AdvanceSoundUnits(static_cast<uint32_t>(units));
         }
 
         if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
@@ -297,12 +269,33 @@ int CMotherboard::Step()
             BreakFor(BreakReason::Step);
         else if (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction()))
             BreakFor(BreakReason::Return);
-        return static_cast<int>(units);
+        return units;
     } catch (const CExceptionHalt&) {
         // A fault while entering this trap leaves the step for RunSlice to handle.
         m_cpu.Interrupt(CCpu::kVectorBusError);
-        return static_cast<int>(units);
+        return units;
     }
+}
+
+void CMotherboard::AdvanceSoundUnits(uint32_t units)
+{
+    if (m_speaker) m_speaker->Tick(units);
+    if (m_covox) m_covox->Tick(units);
+    // The timer ticks at every unit whose number is a multiple of six.
+    uint32_t left = units;
+    while (left > m_unitsBeforeTimerTick) {
+        left -= m_unitsBeforeTimerTick + 1;
+        TimerTick();
+        m_unitsBeforeTimerTick = kSoundUnitsPerTimerTick - 1;
+    }
+    m_unitsBeforeTimerTick -= left;
+    Tick(units);
+}
+
+void CMotherboard::SetSoundUnits(uint64_t units)
+{
+    SetTicks(units);
+    m_unitsBeforeTimerTick = static_cast<uint32_t>((kSoundUnitsPerTimerTick - units % kSoundUnitsPerTimerTick) % kSoundUnitsPerTimerTick);
 }
 
 void CMotherboard::RunSlice(int32_t units)
@@ -453,7 +446,7 @@ bool CMotherboard::SerializeRegisters(IMachineArchive& archive)
     return true;
 }
 
-bool CMotherboard::SerializeMemory(IMachineArchive& archive) { return archive.TransferMemory(m_image.get()); }
+bool CMotherboard::SerializeMemory(IMachineArchive& archive) { return archive.TransferMemory(m_image.data()); }
 
 bool CMotherboard::Serialize(IMachineArchive& archive, const ScreenPicture& picture)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "machine/Cpu.h"
@@ -33,7 +35,6 @@ class CMotherboard : public CDevice {
 public:
     // Memory layout.
     static constexpr uint32_t kAddressSpaceSize = 0x10000;
-    static constexpr uint32_t kImageSize = kAddressSpaceSize + 16;  // the address space, then R0..R7
     static constexpr uint16_t kScreenStart = 040000;
     static constexpr uint16_t kRomStart = 0100000;
     static constexpr uint16_t kRegistersStart = 0177660;
@@ -101,16 +102,42 @@ public:
     virtual bool SerializeRegisters(IMachineArchive& archive);
     virtual bool SerializeMemory(IMachineArchive& archive);
     virtual bool SerializePreview(IMachineArchive& archive, const ScreenPicture& picture);
-    virtual uint8_t GetByte(uint32_t address);
-    virtual uint16_t GetWord(uint32_t address);
     virtual bool IsWritableRegister(uint16_t address) const;
     // Stores a processor write into a device register through its mask, with its side effects.
-    virtual void WriteRegister(uint16_t address, uint16_t value);
-    virtual uint16_t ReadRegister(uint16_t address, bool byteAccess);
+    void WriteRegister(uint16_t address, uint16_t value);
+    uint16_t ReadRegister(uint16_t address, bool byteAccess);
     virtual void OnScreenWriteWord(uint16_t address, uint16_t value);
     virtual void OnScreenWriteByte(uint16_t address, uint8_t value);
     virtual int GetType() const { return kMachineBasic; }
     virtual bool Serialize(IMachineArchive& archive, const ScreenPicture& picture);
+
+    // Reads through the memory map, with the side effects of reading device registers.
+    // Fitted memory below the registers, the bulk of all reads, comes straight from the image.
+    uint8_t GetByte(uint32_t address)
+    {
+        return address < kRegistersStart && BlockAnswers(address) ? m_image[address] : ReadMappedByte(address);
+    }
+    uint16_t GetWord(uint32_t address)
+    {
+        const uint32_t even = address & ~1u;
+        return even < kRegistersStart && BlockAnswers(even) ? LoadWord(static_cast<uint16_t>(even)) : ReadMappedWord(address);
+    }
+    // The processor's writes. The RAM below the screen is plain RAM in every variant, so a
+    // write there is stored at once; any other goes through the variant's memory map.
+    void BusWriteByte(uint16_t address, uint8_t value)
+    {
+        if (address < kScreenStart)
+            m_image[address] = value;
+        else
+            WriteByte(address, value);
+    }
+    void BusWriteWord(uint16_t address, uint16_t value)
+    {
+        if (address < kScreenStart)
+            StoreWord(address, value);
+        else
+            WriteWord(address, value);
+    }
 
     // Attachments (none owned).
     void AttachScreen(CDevice* screen) { m_screen = screen; }
@@ -196,7 +223,7 @@ public:
     bool IsHaltTrapAfterDialog() const { return m_haltTrapAfterDialog; }
     void SetHaltTrapAfterDialog(bool pending) { m_haltTrapAfterDialog = pending; }
     // Sound units since power-on (the device tick count); every sixth one ticks the timer.
-    void SetSoundUnits(uint64_t units) { SetTicks(units); }
+    void SetSoundUnits(uint64_t units);
 
     // The timer's prescaler is one value shared by every machine of the process; it counts
     // down from this period.
@@ -205,8 +232,8 @@ public:
     static void SetTimerPrescaler(int32_t value) { s_timerPrescaler = value; }
 
 protected:
-    uint8_t* Image() { return m_image.get(); }
-    const uint8_t* Image() const { return m_image.get(); }
+    uint8_t* Image() { return m_image.data(); }
+    const uint8_t* Image() const { return m_image.data(); }
     // Loads one firmware module named in the configuration into destination.
     void LoadModule(const char* key, uint8_t* destination, size_t capacity);
     // Loads a module into the address space; it never reaches the device registers, whose
@@ -222,11 +249,35 @@ protected:
     // A processor read in a block with no memory fitted: refused, unless a device of the
     // variant has its registers there. Gives the whole word; a byte read takes its half.
     virtual uint16_t ReadUnfitted(uint16_t address);
-    void StoreWord(uint16_t address, uint16_t value);
-    uint16_t LoadWord(uint16_t address) const;
+    // The word at an address of the image, the address taken as even; no side effects.
+    // A little-endian host keeps the BK's words as its own.
+    void StoreWord(uint16_t address, uint16_t value)
+    {
+        uint8_t* const bytes = &m_image[address & 0xFFFE];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bytes, &value, sizeof value);
+        } else {
+            bytes[0] = static_cast<uint8_t>(value);
+            bytes[1] = static_cast<uint8_t>(value >> 8);
+        }
+    }
+    uint16_t LoadWord(uint16_t address) const
+    {
+        const uint8_t* const bytes = &m_image[address & 0xFFFE];
+        if constexpr (std::endian::native == std::endian::little) {
+            uint16_t value;
+            std::memcpy(&value, bytes, sizeof value);
+            return value;
+        }
+        return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    }
 
 private:
-    bool BlockAnswers(uint16_t address) const { return ((m_answeringBlocks >> (address >> kBlockShift)) & 1u) != 0; }
+    bool BlockAnswers(uint32_t address) const { return ((m_answeringBlocks >> (address >> kBlockShift)) & 1u) != 0; }
+    uint8_t ReadMappedByte(uint32_t address);
+    uint16_t ReadMappedWord(uint32_t address);
+    // Moves the sound channels, the timer and the machine's unit count on by whole units.
+    void AdvanceSoundUnits(uint32_t units);
     // Runs the handler of a firmware trap at PC.
     void RunFirmwareTraps();
     void Notify(void (IMachineObserver::*notification)());
@@ -234,7 +285,7 @@ private:
     bool HandleAccessViolation(const class CExceptionHalt& fault);
     void HandleInternalError();
 
-    std::unique_ptr<uint8_t[]> m_image;
+    std::array<uint8_t, kAddressSpaceSize> m_image{};
     CCpu m_cpu;
     // Bit n is set when block n answers reads; the base machine fills every socket.
     uint16_t m_answeringBlocks = 0xFFFF;
@@ -259,6 +310,8 @@ private:
     int32_t m_stopMode = kStopNever;
     BreakReason m_breakReason = BreakReason::Command;
     CReturnTracker m_returnTracker;
+    // Units until the one that ticks the timer: (6 - units since power-on mod 6) mod 6.
+    uint32_t m_unitsBeforeTimerTick = 0;
 
     static int32_t s_timerPrescaler;
 };

@@ -1,8 +1,49 @@
 #include "sound/SoundChannels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tervane {
+
+namespace {
+
+// The end of the run of equal values that starts at from: eight bytes at a time while
+// whole words match.
+size_t RunEnd(const uint8_t* source, size_t from, size_t count)
+{
+    const uint8_t value = source[from];
+    const uint64_t pattern = value * uint64_t{0x0101010101010101};
+    size_t end = from + 1;
+    for (uint64_t word; end + sizeof word <= count; end += sizeof word) {
+        std::memcpy(&word, source + end, sizeof word);
+        if (word != pattern) break;
+    }
+    while (end < count && source[end] == value) ++end;
+    return end;
+}
+
+// Stretches or squeezes source[0..sourceCount) onto destCount samples: sample i takes
+// source[i × (sourceCount − 1) / (destCount − 1)] (source[0] for a single sample). The
+// samples come run by run of equal source values, apply(begin, end, value) taking each.
+template <typename Apply>
+void ResampleByRuns(const uint8_t* source, size_t sourceCount, size_t destCount, Apply apply)
+{
+    const uint64_t last = sourceCount - 1;
+    const uint64_t span = destCount - 1;
+    size_t i = 0;
+    while (i < destCount) {
+        const uint64_t first = span ? i * last / span : 0;
+        const uint8_t value = source[first];
+        const uint64_t runEnd = RunEnd(source, first, sourceCount);
+        // Sample j falls in the run while j × last < runEnd × span.
+        const size_t end = span && last ? static_cast<size_t>(std::min<uint64_t>(destCount, (runEnd * span + last - 1) / last))
+                                        : destCount;
+        apply(i, end, value);
+        i = end;
+    }
+}
+
+}  // namespace
 
 CSoundChannel::CSoundChannel() : m_samples(kSampleCapacity) {}
 
@@ -41,13 +82,10 @@ void CSoundChannel::MixInto(uint8_t* block, size_t length)
     // Brings the levels up to the present unit, so there is at least one sample.
     Put(m_level);
     if (m_enabled && length > 0) {
-        const uint64_t last = m_sampleCount - 1;
-        const uint64_t span = length - 1;
-        for (size_t i = 0; i < length; ++i) {
-            const int sample = m_samples[span ? i * last / span : 0];
+        ResampleByRuns(m_samples.data(), m_sampleCount, length, [block](size_t begin, size_t end, int level) {
             // The mean of two levels around the middle 128; the result is always 0..255.
-            block[i] = static_cast<uint8_t>((sample + block[i] - 256) / 2 + 128);
-        }
+            for (size_t i = begin; i < end; ++i) block[i] = static_cast<uint8_t>((level + block[i] - 256) / 2 + 128);
+        });
     }
     m_sampleCount = 0;
 }
@@ -74,14 +112,10 @@ void CSpeaker::SetInput(const uint8_t* block, size_t length)
         std::fill(m_input.begin(), m_input.end(), 0);
         return;
     }
-    // Entry i takes block sample i × (length − 1) / (input size − 1), by a running sum.
-    const uint64_t step = length - 1;
-    const uint64_t entries = m_input.size() - 1;
-    uint64_t position = 0;
-    for (uint8_t& sample : m_input) {
-        sample = block[entries ? position / entries : 0];
-        position += step;
-    }
+    uint8_t* const input = m_input.data();
+    ResampleByRuns(block, length, m_input.size(), [input](size_t begin, size_t end, uint8_t sample) {
+        std::fill(input + begin, input + end, sample);
+    });
 }
 
 void CCovox::WriteWord(uint32_t address, uint16_t value)

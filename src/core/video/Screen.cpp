@@ -105,6 +105,7 @@ bool CScreen::SetDisplayMode(int horizontalFactor, int verticalFactor, int bitsP
     const size_t lineBytes = FramePitch();
     m_pixels.assign(lineBytes * kLines, 0);
     m_frame.assign(lineBytes * FrameHeight(), 0);
+    m_pictureChanged = true;
     BuildTables();
     return true;
 }
@@ -123,6 +124,7 @@ void CScreen::WriteByte(uint32_t address, uint8_t value)
     if (address == kScrollRegister) {
         m_scroll = value;
         m_shortScreen = true;
+        m_pictureChanged = true;
         return;
     }
     ConvertByte(address, value);
@@ -133,6 +135,7 @@ void CScreen::WriteWord(uint32_t address, uint16_t value)
     if (address == kScrollRegister) {
         m_scroll = static_cast<uint8_t>(value);
         m_shortScreen = !(value & kFullScreenBit);
+        m_pictureChanged = true;
         return;
     }
     const uint32_t even = address & ~1u;
@@ -144,6 +147,7 @@ void CScreen::ConvertByte(uint32_t address, uint8_t value)
 {
     const uint32_t offset = address - kVideoStart;
     if (offset >= kVideoSize || m_pixels.empty()) return;
+    m_pictureChanged = true;
     const Tables& tables = *m_tables;
     const int h = m_horizontalFactor;
     uint8_t* dest = m_pixels.data() + offset * 8 * h * BytesPerPixel();
@@ -181,7 +185,11 @@ void CScreen::ComposeFrame()
 void CScreen::DrawFrame()
 {
     if (m_pixels.empty()) return;
-    ComposeFrame();
+    if (m_pictureChanged) {
+        ComposeFrame();
+        m_pictureChanged = false;
+        ++m_frameNumber;
+    }
     ++m_frameCount;
     const uint64_t now = m_clock();
     if (now - m_lastRateTime > 999) {

@@ -66,10 +66,14 @@ public:
     uint8_t GetScroll() const { return m_scroll; }
     bool IsShortScreen() const { return m_shortScreen; }
 
-    // Composes one frame from the pixel buffer and counts it for the frame rate. Does
-    // nothing without a pixel buffer.
+    // Composes one frame from the pixel buffer and counts it for the frame rate. A picture
+    // that has not changed since the last frame is not composed again. Does nothing
+    // without a pixel buffer.
     void DrawFrame();
     int GetFps() const { return m_fps; }
+    // Goes up whenever DrawFrame composes a changed picture; a view that shows an older
+    // frame needs repainting.
+    uint64_t FrameNumber() const { return m_frameNumber; }
 
     // The composed frame: FrameHeight() rows of FramePitch() bytes in the display's depth
     // (8-bit palette indices, 5-6-5, three bytes blue-green-red, or X8R8G8B8 words).
@@ -128,6 +132,8 @@ private:
     bool m_preserveMode = false;
     bool m_shortScreen = false;
     uint8_t m_scroll = kDefaultScroll;
+    bool m_pictureChanged = true;  // since the last composed frame
+    uint64_t m_frameNumber = 0;
 };
 
 }  // namespace tervane
