@@ -31,6 +31,8 @@ enum class Command {
     EmulateTapeLoad,
     EmulateTapeSave,
     ImageManager,
+    TapeManager,
+    RecordTape,
     ShowPerformance,
     // Debug
     Break,
@@ -46,6 +48,7 @@ enum class Command {
     StatusBar,
     DebugWindow,
     RegistersDump,
+    TapeControl,
     ColorMode,
     FullScreen,
     AdaptiveBW,

@@ -18,6 +18,7 @@
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ProgramIcons.h"
+#include "desktop/TapeControlBar.h"
 #include "machine/MachineType.h"
 #include "session/EmulatorSession.h"
 
@@ -200,6 +201,18 @@ CMainWindow::CommandRows CMainWindow::OptionsCommands()
          .text = "&Disk Image manager...\tAlt+I",
          .keys = {QKeySequence(Qt::ALT | Qt::Key_I)},
          .run = [this] { ShowImageManager(); }},
+        {.id = Command::TapeManager,
+         .menu = menu,
+         // Alt+C is the CPU menu's key.
+         .text = "&Tape manager...",
+         .run = [this] { ShowTapeManager(); }},
+        {.id = Command::RecordTape,
+         .menu = menu,
+         .text = "&Record Tape\tAlt+R",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_R)},
+         .run = [this] { m_tapeBar->ClickRecord(); },
+         .enabled = [this] { return m_tapeBar->IsRecordEnabled(); },
+         .checked = [this] { return m_tapeBar->IsRecordPressed(); }},
         {.id = Command::ShowPerformance,
          .menu = menu,
          .separatorBefore = true,
@@ -304,6 +317,12 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
          .keys = {QKeySequence(Qt::ALT | Qt::Key_M)},
          .run = [this] { m_debugPanes->ToggleRegistersPane(); },
          .checked = [this] { return m_debugPanes->IsRegistersPaneShown(); }},
+        {.id = Command::TapeControl,
+         .menu = menu,
+         .text = "Tap&e Control\tAlt+T",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_T)},
+         .run = [this] { m_tapeBar->setVisible(m_tapeBar->isHidden()); },
+         .checked = [this] { return !m_tapeBar->isHidden(); }},
         {.id = Command::ColorMode,
          .menu = menu,
          .separatorBefore = true,

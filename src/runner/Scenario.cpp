@@ -224,6 +224,10 @@ constexpr ScenarioOption kOptions[] = {
      "the end",
      AsGiven<step::RecordTape>},
     {"--stop-record", "", "end the recording and write it", NoArguments<step::StopRecord>},
+    {"--tape-info", "FILE",
+     "print the type and length of a .tap or .wav tape, and the name, address, length, duration and checksum of "
+     "every record on it",
+     AsGiven<step::TapeInfo>},
     {"--sound-out", "FILE.wav", "write the mixed sound of the whole run (8-bit mono)", AsGiven<step::SoundOut>},
     {"--disk", "LETTER FILE",
      "put a disk image in drive A..D of the FDD variant for this run (tervane.ini is not changed)", Disk},
@@ -236,7 +240,6 @@ constexpr ScenarioOption kOptions[] = {
      NoArguments<step::StepOver>},
     {"--regs", "", "print R0..R5, SP, PC and PSW in octal", NoArguments<step::PrintRegisters>},
     {"--dump", "ADDR N", "print N words from octal ADDR in octal, 8 a line", Dump},
-    {"--break", "ADDR", "stop the run at octal ADDR and print the registers", Break},
     {"--print-listing", "FROM TO FILE.pdf",
      "print the code listing from octal FROM up to TO into a PDF file, 60 lines a page", PrintListing},
     {"--print-screen", "FILE.pdf", "print the picture into a PDF file, black on white", AsGiven<step::PrintScreen>},

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,17 @@ inline uint32_t Le32At(const std::vector<uint8_t>& bytes, size_t offset)
 {
     return static_cast<uint32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16) |
            static_cast<uint32_t>(bytes[offset + 3]) << 24;
+}
+
+// The pieces one after another.
+inline std::vector<uint8_t> Joined(std::initializer_list<std::span<const uint8_t>> pieces)
+{
+    size_t size = 0;
+    for (const std::span<const uint8_t> piece : pieces) size += piece.size();
+    std::vector<uint8_t> joined(size);
+    auto at = joined.begin();
+    for (const std::span<const uint8_t> piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
+    return joined;
 }
 
 // A test with a fresh folder of its own for the files it writes.
