@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "common/HostDialogs.h"
 #include "common/Paths.h"
 #include "common/Strings.h"
 #include "desktop/ProgramIcons.h"

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
 
 #include "common/HostDialogs.h"
 #include "common/Paths.h"

@@ -21,9 +21,6 @@ namespace tervane {
 namespace {
 
 namespace fs = std::filesystem;
-using test::AppendLe16;
-using test::AppendLe32;
-using test::AppendText;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
@@ -42,27 +39,6 @@ std::vector<uint8_t> Pattern(size_t length, int seed)
     std::vector<uint8_t> data(length);
     for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i * 7 + static_cast<size_t>(seed));
     return data;
-}
-
-// A wave file's bytes with the given format block.
-std::vector<uint8_t> WaveBytes(uint16_t channels, uint32_t rate, uint16_t bits, size_t samples)
-{
-    const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-    std::vector<uint8_t> bytes;
-    AppendText(bytes, "RIFF");
-    AppendLe32(bytes, static_cast<uint32_t>(36 + samples * align));
-    AppendText(bytes, "WAVEfmt ");
-    AppendLe32(bytes, 16);
-    AppendLe16(bytes, 1);
-    AppendLe16(bytes, channels);
-    AppendLe32(bytes, rate);
-    AppendLe32(bytes, rate * align);
-    AppendLe16(bytes, align);
-    AppendLe16(bytes, bits);
-    AppendText(bytes, "data");
-    AppendLe32(bytes, static_cast<uint32_t>(samples * align));
-    bytes.resize(bytes.size() + samples * align, kSilence);
-    return bytes;
 }
 
 class TapeManagerTest : public test::CTempDirTest {
@@ -181,9 +157,9 @@ TEST_F(TapeManagerTest, AddsTapeFilesAndRefusesOthersSayingWhy)
     ASSERT_TRUE(tape.LoadBin(WriteProgram("prog.bin", 01000, data), info));
     ASSERT_TRUE(tape.SaveWav(PathOf("prog.wav")));
     ASSERT_TRUE(tape.SaveTap(PathOf("prog.tap")));
-    WriteFileBytes(m_dir / "stereo.wav", WaveBytes(2, 44100, 8, 100));
-    WriteFileBytes(m_dir / "deep.wav", WaveBytes(1, 44100, 16, 100));
-    WriteFileBytes(m_dir / "fast.wav", WaveBytes(1, 48000, 8, 100));
+    WriteFileBytes(m_dir / "stereo.wav", test::WaveFileBytes(2, 44100, 8, 100));
+    WriteFileBytes(m_dir / "deep.wav", test::WaveFileBytes(1, 44100, 16, 100));
+    WriteFileBytes(m_dir / "fast.wav", test::WaveFileBytes(1, 48000, 8, 100));
     WriteFileBytes(m_dir / "short.bin", {0, 2, 010, 0, 1, 2, 3});
     WriteFileBytes(m_dir / "text.txt", {'h', 'i'});
 
@@ -193,10 +169,10 @@ TEST_F(TapeManagerTest, AddsTapeFilesAndRefusesOthersSayingWhy)
                              PathOf("absent.tap")});
     ASSERT_EQ(refused.size(), 6u);
     EXPECT_EQ(refused[0],
-              "\"stereo.wav\" is a 8-bit wave of 2 channels at 44100 samples a second; tape waves are 8-bit mono PCM "
-              "at 44100 samples a second.");
-    EXPECT_NE(refused[1].find("16-bit wave of 1 channel"), std::string::npos) << refused[1];
-    EXPECT_NE(refused[2].find("at 48000 samples a second"), std::string::npos) << refused[2];
+              "\"stereo.wav\" holds 2 channels of 8-bit samples at 44100 a second; tape waves are 8-bit mono PCM at "
+              "44100 samples a second.");
+    EXPECT_NE(refused[1].find("1 channel of 16-bit samples"), std::string::npos) << refused[1];
+    EXPECT_NE(refused[2].find("at 48000 a second"), std::string::npos) << refused[2];
     EXPECT_EQ(refused[3], "\"short.bin\" is neither a tape file, a tape wave nor a program file.");
     EXPECT_EQ(refused[5], "\"absent.tap\" is neither a tape file, a tape wave nor a program file.");
     EXPECT_EQ(LogLines(), refused);

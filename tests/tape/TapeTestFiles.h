@@ -48,6 +48,27 @@ inline uint32_t Le32At(const std::vector<uint8_t>& bytes, size_t offset)
            static_cast<uint32_t>(bytes[offset + 3]) << 24;
 }
 
+// A wave file's bytes in the given PCM format, its samples all silence.
+inline std::vector<uint8_t> WaveFileBytes(uint16_t channels, uint32_t rate, uint16_t bits, size_t samples)
+{
+    const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
+    std::vector<uint8_t> bytes;
+    AppendText(bytes, "RIFF");
+    AppendLe32(bytes, static_cast<uint32_t>(36 + samples * align));
+    AppendText(bytes, "WAVEfmt ");
+    AppendLe32(bytes, 16);
+    AppendLe16(bytes, 1);
+    AppendLe16(bytes, channels);
+    AppendLe32(bytes, rate);
+    AppendLe32(bytes, rate * align);
+    AppendLe16(bytes, align);
+    AppendLe16(bytes, bits);
+    AppendText(bytes, "data");
+    AppendLe32(bytes, static_cast<uint32_t>(samples * align));
+    bytes.resize(bytes.size() + samples * align, uint8_t{128});
+    return bytes;
+}
+
 // The pieces one after another.
 inline std::vector<uint8_t> Joined(std::initializer_list<std::span<const uint8_t>> pieces)
 {

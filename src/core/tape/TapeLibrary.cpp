@@ -23,7 +23,14 @@ namespace {
 constexpr const char* kUnknown = "unknown";
 constexpr uintmax_t kProgramHeaderSize = 4;
 
-std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
+// The file's name in quotes, as messages name it.
+std::string QuotedName(const std::string& path)
+{
+    std::string text(1, '"');
+    text += fs::path(path).filename().string();
+    text += '"';
+    return text;
+}
 
 bool HoldsTapeChunk(const std::string& path)
 {
@@ -44,10 +51,10 @@ bool IsProgramFile(const std::string& path)
 
 std::string WaveFormatText(const WaveFormat& format)
 {
-    if (format.formatTag != 1) return "a compressed wave (format " + std::to_string(format.formatTag) + ")";
-    return "a " + std::to_string(format.bitsPerSample) + "-bit wave of " + std::to_string(format.channels) +
-           (format.channels == 1 ? " channel" : " channels") + " at " + std::to_string(format.sampleRate) +
-           " samples a second" + (format.hasData ? "" : " with no sound data");
+    if (format.formatTag != 1) return "holds compressed sound (format " + std::to_string(format.formatTag) + ")";
+    return "holds " + std::to_string(format.channels) + (format.channels == 1 ? " channel" : " channels") + " of " +
+           std::to_string(format.bitsPerSample) + "-bit samples at " + std::to_string(format.sampleRate) + " a second" +
+           (format.hasData ? "" : " but no sound");
 }
 
 // The bare samples of a captured file; nothing when it cannot be read or is longer than
@@ -91,7 +98,7 @@ std::optional<TapeListEntry> TapeEntryOfFile(const std::string& path, std::strin
     entry.path = path;
     if (const std::optional<WaveFormat> format = ReadWaveFormat(path)) {
         if (!format->IsTapeFormat()) {
-            problem = "\"" + FileNameOf(path) + "\" is " + WaveFormatText(*format) +
+            problem = QuotedName(path) + " " + WaveFormatText(*format) +
                       "; tape waves are 8-bit mono PCM at 44100 samples a second.";
             return std::nullopt;
         }
@@ -102,7 +109,7 @@ std::optional<TapeListEntry> TapeEntryOfFile(const std::string& path, std::strin
         entry.type = TapeEntryType::Program;
         entry.checksumOk = true;
     } else {
-        problem = "\"" + FileNameOf(path) + "\" is neither a tape file, a tape wave nor a program file.";
+        problem = QuotedName(path) + " is neither a tape file, a tape wave nor a program file.";
         return std::nullopt;
     }
     return entry;
