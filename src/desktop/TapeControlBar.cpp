@@ -60,11 +60,12 @@ CTapeControlBar::CTapeControlBar(CEmulatorSession& session, IHostDialogs& dialog
 
     m_position = new QLabel(content);
     m_position->setObjectName(QStringLiteral("tapePosition"));
-    m_position->setMinimumWidth(m_position->fontMetrics().horizontalAdvance(QStringLiteral("REC 0000.0 s / 0000.0 s")));
+    m_position->setFixedWidth(m_position->fontMetrics().horizontalAdvance(QStringLiteral("0000.0 / 0000.0 s")));
     m_level = new QProgressBar(content);
     m_level->setRange(0, kLevelRange);
     m_level->setTextVisible(false);
-    m_level->setMaximumWidth(m_level->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
+    m_level->setFixedSize(m_level->fontMetrics().horizontalAdvance(QStringLiteral("00000000")),
+                          m_level->fontMetrics().height() / 2);
     m_level->setToolTip(QStringLiteral("Level"));
 
     auto* layout = new QHBoxLayout(content);

@@ -60,7 +60,12 @@ CTapeManagerDialog::CTapeManagerDialog(CEmulatorSession& session, IHostDialogs& 
     m_list->setShowGrid(false);
     m_list->setWordWrap(false);
     const int character = fontMetrics().averageCharWidth();
-    for (int column = 0; column < kTapeColumnCount; ++column) m_list->setColumnWidth(column, kColumnWidths[column] * character);
+    for (int column = 0; column < kTapeColumnCount; ++column) {
+        // Wide enough for the column's title too, in the header's own font.
+        const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int titleWidth = m_list->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 3 * character;
+        m_list->setColumnWidth(column, std::max(kColumnWidths[column] * character, titleWidth));
+    }
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_listMenu = new QMenu(this);
     m_listMenu->addAction(QStringLiteral("Select &All"), this, &CTapeManagerDialog::SelectAll);
