@@ -25,8 +25,8 @@
 #include "tape/TapeCoding.h"
 #include "tape/TapeInfo.h"
 #include "tape/TapeManager.h"
-#include "tape/TapeSoundSource.h"
 #include "support/TestPaths.h"
+#include "support/WaveSoundSource.h"
 #include "tape/TapeTestFiles.h"
 
 namespace tervane {
@@ -191,7 +191,7 @@ protected:
 
 TEST_F(TapeManagerDialogTest, ListsWhatTheCassettePlayedAndSavesItAsProgramFiles)
 {
-    CWaveFileSoundSource source(WriteCassette(m_dir, "HELLO", 01000, 0123));
+    test::CWaveFileSoundSource source(WriteCassette(m_dir, "HELLO", 01000, 0123));
     CTapeManagerDialog dialog(*m_session, m_host, source);
     dialog.SetDestination(m_dir.string());
     dialog.StartCapture();

@@ -14,8 +14,8 @@
 #include "tape/Tape.h"
 #include "tape/TapeCoding.h"
 #include "tape/TapeManager.h"
-#include "tape/TapeSoundSource.h"
 #include "TapeTestFiles.h"
+#include "support/WaveSoundSource.h"
 
 namespace tervane {
 namespace {
@@ -116,7 +116,7 @@ TEST_F(TapeManagerTest, CapturesChecksAndSavesTwoProgramsFromAWave)
     const std::vector<uint8_t> cassette = test::Joined({gap, firstWave, gap, secondWave, gap});
     ASSERT_TRUE(WriteWaveFile(PathOf("cassette.wav"), cassette));
 
-    CWaveFileSoundSource source(PathOf("cassette.wav"));
+    test::CWaveFileSoundSource source(PathOf("cassette.wav"));
     int added = 0;
     ASSERT_TRUE(source.Start([&](std::span<const uint8_t> block) { added += m_manager->AddCaptureBlock(block); }));
     EXPECT_EQ(added, 2);

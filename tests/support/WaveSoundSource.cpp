@@ -1,12 +1,11 @@
-#include "tape/TapeSoundSource.h"
+#include "support/WaveSoundSource.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "common/WaveFile.h"
 
-namespace tervane {
+namespace tervane::test {
 
 namespace {
 
@@ -24,4 +23,4 @@ bool CWaveFileSoundSource::Start(BlockHandler handler)
     return true;
 }
 
-}  // namespace tervane
+}  // namespace tervane::test
