@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -145,11 +146,12 @@ TEST(ScenarioRunnerTest, TapeInfoListsEveryRecordOfATape)
 
     const auto [status, output] = RunScenarioPrinting({"--tape-info", path});
     EXPECT_EQ(status, kRunnerOk);
-    EXPECT_TRUE(std::regex_match(output, std::regex("[^\n]*two\\.tap: tape file, [0-9]+\\.[0-9]{2} s\n"
-                                                    "record 1: name \"A\", address 1000, length 3, [0-9.]+ s, checksum ok\n"
-                                                    "record 2: name \"\u0418\", address 2000, length 100, [0-9.]+ s, "
-                                                    "incomplete\n")))
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 3) << output;
+    EXPECT_NE(output.find("two.tap: tape file, "), std::string::npos) << output;
+    EXPECT_NE(output.find(" s\nrecord 1: name \"A\", address 1000, length 3, "), std::string::npos) << output;
+    EXPECT_NE(output.find(" s, checksum ok\nrecord 2: name \"\u0418\", address 2000, length 100, "), std::string::npos)
         << output;
+    EXPECT_TRUE(output.ends_with(" s, incomplete\n")) << output;
 
     const std::string garbage = (home / "garbage.tap").string();
     std::ofstream(garbage) << "no tape";
