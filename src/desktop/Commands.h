@@ -36,6 +36,8 @@ enum class Command {
     EmulateTapeLoad,
     EmulateTapeSave,
     ImageManager,
+    TapeManager,
+    RecordTape,
     ShowPerformance,
     // Debug
     Break,
@@ -53,6 +55,7 @@ enum class Command {
     RegistersDump,
     NextPane,
     PreviousPane,
+    TapeControl,
     ColorMode,
     FullScreen,
     AdaptiveBW,

@@ -9,12 +9,32 @@
 #include "desktop/FullScreen.h"
 #include "desktop/ProgramInfo.h"
 #include "desktop/StatePreviewPanel.h"
+#include "desktop/TapeInfoPanel.h"
 
 namespace tervane {
 
 namespace {
 
 QString Caption() { return QString::fromLatin1(kProgramName); }
+
+// The panel beside the list that shows the file under the cursor.
+template <typename Panel>
+void AddPanel(QFileDialog& dialog)
+{
+    auto* panel = new Panel(&dialog);
+    // Qt's own dialog lays itself out on a grid: the panel takes a column of its own.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, panel, &Panel::ShowFile);
+    // Room for the list beside the panel.
+    dialog.resize(QSize(dialog.fontMetrics().averageCharWidth() * 120, dialog.fontMetrics().height() * 26));
+}
+
+void AddPreviewPanel(QFileDialog& dialog, FilePreview preview)
+{
+    if (preview == FilePreview::MemoryState) AddPanel<CStatePreviewPanel>(dialog);
+    if (preview == FilePreview::Tape) AddPanel<CTapeInfoPanel>(dialog);
+}
 
 }  // namespace
 
@@ -72,15 +92,7 @@ std::optional<std::string> CDesktopDialogs::AskFile(const FileDialogRequest& req
     QString suffix = QString::fromStdString(request.defaultExtension);
     if (suffix.startsWith(u'.')) suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
-    if (request.previewStates && !save) {
-        // Qt's own dialog lays itself out on a grid: the panel takes a column of its own.
-        auto* panel = new CStatePreviewPanel(&dialog);
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-            grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
-        QObject::connect(&dialog, &QFileDialog::currentChanged, panel, &CStatePreviewPanel::ShowFile);
-        // Room for the list beside the picture.
-        dialog.resize(QSize(dialog.fontMetrics().averageCharWidth() * 120, dialog.fontMetrics().height() * 26));
-    }
+    if (request.preview != FilePreview::None && !save) AddPreviewPanel(dialog, request.preview);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }

@@ -22,6 +22,7 @@
 #include "common/Paths.h"
 #include "common/Strings.h"
 #include "desktop/AboutBox.h"
+#include "desktop/AudioCaptureSource.h"
 #include "desktop/CommandLine.h"
 #include "desktop/DebugAddressDialog.h"
 #include "desktop/DebugPanes.h"
@@ -38,6 +39,8 @@
 #include "desktop/ProgramInfo.h"
 #include "desktop/ScreenWidget.h"
 #include "desktop/VolumeDialog.h"
+#include "desktop/TapeControlBar.h"
+#include "desktop/TapeManagerDialog.h"
 #include "session/EmulatorSession.h"
 #include "sound/HeardSoundSink.h"
 
@@ -98,6 +101,9 @@ CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
     connect(m_loop, &CEmulationLoop::SliceDone, this, &CMainWindow::OnSliceDone);
     m_debugPanes = new CDebugPanes(*this, *m_session);
     m_session->SetDebugRefreshHandler([this] { m_debugPanes->RefreshAtStop(); });
+    m_tapeBar = new CTapeControlBar(*m_session, m_dialogs, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_tapeBar);
+    connect(m_tapeBar, &CTapeControlBar::FocusReturned, this, [this] { setFocus(); });
 
     CreateMenus();
     CreateToolBar();
@@ -181,6 +187,7 @@ void CMainWindow::OnSliceDone()
         m_shownFrame = frame;
         m_screenView->update();
     }
+    m_tapeBar->UpdateState();
     if (m_session->GetSettings().showPerformance) {
         const QString text = QString::fromStdString(m_session->PerformanceText());
         if (text != m_messagePane->text()) m_messagePane->setText(text);
@@ -223,7 +230,7 @@ void CMainWindow::LoadState()
 {
     CFullScreenGuard guard(m_fullScreen.get());
     const std::optional<std::string> path =
-        m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, "", true});
+        m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, "", FilePreview::MemoryState});
     // A file that is refused leaves the machine as it was, without a word.
     if (path && m_session->LoadMemoryState(*path)) ShowOpenedFile(*path);
 }
@@ -242,8 +249,12 @@ void CMainWindow::LoadTape()
 {
     CFullScreenGuard guard(m_fullScreen.get());
     const std::optional<std::string> path =
-        m_dialogs.AskOpenFile({m_session->GetSettings().tapesDirectory, kFilterTapes, ".tap"});
-    if (path && m_session->LoadTapeFile(*path)) ShowOpenedFile(*path);
+        m_dialogs.AskOpenFile({m_session->GetSettings().tapesDirectory, kFilterTapes, ".tap", FilePreview::Tape});
+    if (!path) return;
+    if (m_session->LoadTapeFile(*path))
+        ShowOpenedFile(*path);
+    else
+        m_dialogs.ShowError("\"" + *path + "\" is neither a wave file nor a tape file: the tape is unchanged.");
 }
 
 void CMainWindow::Print()
@@ -302,6 +313,16 @@ void CMainWindow::FocusNextPane(int step)
     for (qsizetype i = 1; i < panes.size(); ++i)
         if (panes[i] == focused || panes[i]->isAncestorOf(focused)) current = i;
     panes[(current + step + panes.size()) % panes.size()]->setFocus(Qt::ShortcutFocusReason);
+}
+
+void CMainWindow::ShowTapeManager()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    CAudioCaptureSource source;
+    CTapeManagerDialog dialog(*m_session, m_dialogs, source, this);
+    dialog.show();
+    dialog.StartCapture();
+    dialog.exec();
 }
 
 void CMainWindow::SetDebugAddress()

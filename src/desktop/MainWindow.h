@@ -26,6 +26,7 @@ class CEmulationLoop;
 class CEmulatorSession;
 class CFullScreen;
 class CScreenWidget;
+class CTapeControlBar;
 class IHostDialogs;
 class CHeardSoundSink;
 class ISoundSink;
@@ -53,6 +54,7 @@ public:
     CFullScreen& FullScreen() { return *m_fullScreen; }
     CScreenWidget& ScreenView() { return *m_screenView; }
     CDebugPanes& DebugPanes() { return *m_debugPanes; }
+    CTapeControlBar& TapeBar() { return *m_tapeBar; }
     // The commands in the order of the menus, and a command's action.
     std::vector<Command> Commands() const;
     QAction* Action(Command id) const;
@@ -127,6 +129,7 @@ private:
     // The print dialog with the emulator's options, then the print job.
     void Print();
     void ShowImageManager();
+    void ShowTapeManager();
     void SetDebugAddress();
     // Passes the keyboard to the next pane (-1: the one before) of the BK's screen and the
     // debugger's panes shown, round.
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<CFullScreen> m_fullScreen;
     CEmulationLoop* m_loop = nullptr;
     CDebugPanes* m_debugPanes = nullptr;
+    CTapeControlBar* m_tapeBar = nullptr;
 
     // The title, screen or code and invers of the last print, offered by the next.
     PrintRequest m_print;

@@ -19,6 +19,7 @@
 #include "desktop/MainWindow.h"
 #include "desktop/ProgramIcons.h"
 #include "desktop/ScreenWidget.h"
+#include "desktop/TapeControlBar.h"
 #include "machine/MachineType.h"
 #include "session/EmulatorSession.h"
 
@@ -99,7 +100,8 @@ CMainWindow::CommandRows CMainWindow::EditCommands()
 
 CMainWindow::CommandRows CMainWindow::CpuCommands()
 {
-    const char* menu = "&CPU";
+    // Alt+C is the tape manager's key, so the menu's mnemonic is P.
+    const char* menu = "C&PU";
     CEmulatorSession& session = *m_session;
     // The radio marks: one variant or, without a machine, none.
     const auto variant = [&session, menu](Command id, int type, const char* text, bool separatorBefore) {
@@ -229,6 +231,18 @@ CMainWindow::CommandRows CMainWindow::OptionsCommands()
          .text = "&Disk Image manager...\tAlt+I",
          .keys = {QKeySequence(Qt::ALT | Qt::Key_I)},
          .run = [this] { ShowImageManager(); }},
+        {.id = Command::TapeManager,
+         .menu = menu,
+         .text = "&Tape manager...\tAlt+C",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_C)},
+         .run = [this] { ShowTapeManager(); }},
+        {.id = Command::RecordTape,
+         .menu = menu,
+         .text = "&Record Tape\tAlt+R",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_R)},
+         .run = [this] { m_tapeBar->ClickRecord(); },
+         .enabled = [this] { return m_tapeBar->IsRecordEnabled(); },
+         .checked = [this] { return m_tapeBar->IsRecordPressed(); }},
         {.id = Command::ShowPerformance,
          .menu = menu,
          .separatorBefore = true,
@@ -343,6 +357,12 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
          .keys = {QKeySequence(Qt::ALT | Qt::Key_M)},
          .run = [this] { m_debugPanes->ToggleRegistersPane(); },
          .checked = [this] { return m_debugPanes->IsRegistersPaneShown(); }},
+        {.id = Command::TapeControl,
+         .menu = menu,
+         .text = "Tap&e Control\tAlt+T",
+         .keys = {QKeySequence(Qt::ALT | Qt::Key_T)},
+         .run = [this] { m_tapeBar->setVisible(m_tapeBar->isHidden()); },
+         .checked = [this] { return !m_tapeBar->isHidden(); }},
         {.id = Command::NextPane,
          .menu = menu,
          .text = "Ne&xt Pane\tF6",

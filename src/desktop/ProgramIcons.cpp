@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QPixmap>
 #include <cmath>
 
@@ -200,6 +201,53 @@ QIcon AboutIcon()
         font.setPixelSize(20);
         painter.setFont(font);
         painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+QIcon TapeButtonIcon(TapeButton button)
+{
+    return Painted(kSide, [button](QPainter& painter) {
+        painter.setPen(QPen(QColor(40, 40, 40), 1.5));
+        switch (button) {
+        case TapeButton::Record:
+            painter.setBrush(QColor(220, 30, 30));
+            painter.drawEllipse(QPointF(16, 16), 9, 9);
+            break;
+        case TapeButton::Stop:
+            painter.setBrush(QColor(60, 60, 60));
+            painter.drawRect(QRectF(8, 8, 16, 16));
+            break;
+        case TapeButton::Play:
+            painter.setBrush(QColor(30, 150, 60));
+            painter.drawPolygon(QPolygonF({QPointF(9, 6), QPointF(26, 16), QPointF(9, 26)}));
+            break;
+        case TapeButton::Rewind:
+            painter.setBrush(QColor(30, 80, 200));
+            painter.drawPolygon(QPolygonF({QPointF(16, 8), QPointF(16, 24), QPointF(4, 16)}));
+            painter.drawPolygon(QPolygonF({QPointF(28, 8), QPointF(28, 24), QPointF(16, 16)}));
+            break;
+        }
+    });
+}
+
+QIcon TapeEntryIcon(int type)
+{
+    if (type == 2 || type == 3) return LoadTapeIcon();
+    return Painted(kSide, [type](QPainter& painter) {
+        // A sheet of paper: a sound wave on it for a wave file, lines of code for a program.
+        painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(7, 3, 18, 26));
+        if (type == 1) {
+            painter.setPen(QPen(QColor(30, 80, 200), 2));
+            QPainterPath wave;
+            wave.moveTo(9, 16);
+            for (int x = 9; x <= 23; ++x) wave.lineTo(x, 16 - 6 * std::sin((x - 9) * 0.9));
+            painter.drawPath(wave);
+        } else {
+            painter.setPen(QPen(QColor(30, 120, 60), 2));
+            for (int y = 9; y <= 23; y += 4) painter.drawLine(QPointF(10, y), QPointF(y % 8 ? 22 : 18, y));
+        }
     });
 }
 

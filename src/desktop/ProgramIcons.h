@@ -16,6 +16,12 @@ QIcon ResetCpuIcon();
 QIcon FullScreenIcon();
 QIcon ColorModeIcon();
 QIcon AboutIcon();
+// The tape control bar's buttons.
+enum class TapeButton { Record, Stop, Play, Rewind };
+QIcon TapeButtonIcon(TapeButton button);
+// The tape manager's list: a program file, a wave file, a tape file or a raw capture
+// (the tape entry types 0..3).
+QIcon TapeEntryIcon(int type);
 // The debug view's marker for a row: a red disc for a breakpoint, and over it a yellow
 // arrow for the current instruction; 16 by 16, transparent where neither is drawn.
 QPixmap DebugRowMarker(bool breakpoint, bool current);

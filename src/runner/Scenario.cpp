@@ -224,6 +224,10 @@ constexpr ScenarioOption kOptions[] = {
      "the end",
      AsGiven<step::RecordTape>},
     {"--stop-record", "", "end the recording and write it", NoArguments<step::StopRecord>},
+    {"--tape-info", "FILE",
+     "print the type and length of a .tap or .wav tape, and the name, address, length, duration and checksum of "
+     "every record on it",
+     AsGiven<step::TapeInfo>},
     {"--sound-out", "FILE.wav", "write the mixed sound of the whole run (8-bit mono)", AsGiven<step::SoundOut>},
     {"--sound-out-heard", "FILE.wav",
      "write the sound of the whole run as a listener hears it: centred on the middle level, at full range, faded in",

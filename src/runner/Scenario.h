@@ -50,6 +50,7 @@ struct EmulateTapeSave { bool on = false; };
 struct PlayTape { std::string path; };
 struct RecordTape { std::string path; };
 struct StopRecord {};
+struct TapeInfo { std::string path; };
 struct SoundOut { std::string path; };
 struct SoundOutHeard { std::string path; };
 struct AttachDisk {
@@ -84,7 +85,7 @@ using ScenarioStep = std::variant<step::SetHome, step::BuildMachine, step::RunFo
                                   step::RecordTape, step::StopRecord, step::SoundOut, step::SoundOutHeard, step::AttachDisk,
                                   step::Disasm, step::Break, step::TypePace, step::PressKeyUntilRead,
                                   step::StepInto, step::StepOver, step::PrintRegisters, step::Dump,
-                                  step::PrintListing, step::PrintScreen>;
+                                  step::PrintListing, step::PrintScreen, step::TapeInfo>;
 
 struct Scenario {
     std::vector<ScenarioStep> steps;

@@ -8,13 +8,13 @@
 #include <utility>
 #include <variant>
 
-#include "common/Text.h"
 #include "machine/MachineType.h"
 #include "runner/PdfCanvas.h"
 #include "runner/TypedText.h"
 #include "session/DriveConfiguration.h"
 #include "session/EmulatorSession.h"
 #include "session/ProgramDirectory.h"
+#include "tape/TapeInfo.h"
 #include "video/Picture.h"
 #include "video/PngImage.h"
 
@@ -32,8 +32,9 @@ constexpr bool kIsOneOf = (std::is_same_v<Step, Steps> || ...);
 // machine, variant 1 when none was made before.
 template <typename Step>
 constexpr bool kNeedsMachine =
-    !kIsOneOf<Step, step::SetHome, step::BuildMachine, step::Realtime, step::SoundOut, step::SoundOutHeard, step::AttachDisk,
-              step::Bench, step::EmulateTapeLoad, step::EmulateTapeSave, step::LoadState, step::OpenFile>;
+    !kIsOneOf<Step, step::SetHome, step::BuildMachine, step::Realtime, step::SoundOut, step::SoundOutHeard,
+              step::AttachDisk, step::Bench, step::EmulateTapeLoad, step::EmulateTapeSave, step::LoadState,
+              step::OpenFile, step::TapeInfo>;
 
 int Fail(int status, const std::string& message)
 {
@@ -322,6 +323,23 @@ int CScenarioRunner::Do(const step::PlayTape& step)
                                              : Fail(kRunnerUsageError, "--tape: cannot read a tape from '" + step.path + "'");
 }
 
+int CScenarioRunner::Do(const step::TapeInfo& step)
+{
+    const std::optional<TapeInfo> info = ReadTapeInfo(step.path);
+    if (!info) return Fail(kRunnerUsageError, "--tape-info: '" + step.path + "' is neither a wave file nor a tape file");
+    std::printf("%s: %s, %.2f s\n", step.path.c_str(), info->kind == TapeFileKind::Wave ? "wave file" : "tape file",
+                double(TapeMilliseconds(info->samples)) / 1000);
+    if (info->records.empty()) std::printf("no record found\n");
+    for (size_t i = 0; i < info->records.size(); ++i) {
+        const TapeRecordSummary& record = info->records[i];
+        const char* check = !record.complete ? "incomplete" : record.checksumOk ? "checksum ok" : "checksum error";
+        std::printf("record %zu: name \"%s\", address %o, length %o, %.2f s, %s\n", i + 1,
+                    TapeNameText(record.header, true).c_str(), unsigned{record.header.address},
+                    unsigned{record.header.length}, double(TapeMilliseconds(record.end - record.start)) / 1000, check);
+    }
+    return kRunnerOk;
+}
+
 int CScenarioRunner::Do(const step::RecordTape& step)
 {
     if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
@@ -401,10 +419,9 @@ bool CScenarioRunner::RunUntil(Done done, uint64_t limitMilliseconds)
 bool CScenarioRunner::FinishRecording()
 {
     if (m_recordingPath.empty()) return true;
-    CTape& tape = Session().Tape();
-    tape.StopRecording();
+    Session().Tape().StopRecording();
     const std::string path = std::exchange(m_recordingPath, std::string());
-    if (EndsWithIgnoringCase(path, ".wav") ? tape.SaveWav(path) : tape.SaveTap(path)) return true;
+    if (Session().SaveTape(path)) return true;
     Fail(kRunnerUsageError, "--record-tape: cannot write '" + path + "'");
     return false;
 }

@@ -70,6 +70,7 @@ private:
     uint32_t Milliseconds(const step::RunFor& time);
     int Do(const step::PlayTape&);
     int Do(const step::RecordTape&);
+    int Do(const step::TapeInfo&);
     int Do(const step::StopRecord&);
     int Do(const step::Screenshot&);
     int Do(const step::ExpectScreen&);

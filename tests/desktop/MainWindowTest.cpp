@@ -49,35 +49,7 @@ namespace {
 
 using test::LoadWords;
 using test::Oct;
-
-// Answers the file dialogs with the paths queued (cancelling once none is left) and keeps
-// what each dialog was asked.
-class CFileDialogHost : public test::CRecordingHost {
-public:
-    struct Request {
-        FileDialogRequest request;
-        bool save;
-    };
-
-    void QueueFile(std::string path) { m_files.push_back(std::move(path)); }
-    const std::vector<Request>& Requests() const { return m_requests; }
-
-    std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override { return Answer(request, false); }
-    std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override { return Answer(request, true); }
-
-private:
-    std::optional<std::string> Answer(const FileDialogRequest& request, bool save)
-    {
-        m_requests.push_back({request, save});
-        if (m_files.empty()) return std::nullopt;
-        std::string path = std::move(m_files.front());
-        m_files.erase(m_files.begin());
-        return path;
-    }
-
-    std::vector<std::string> m_files;
-    std::vector<Request> m_requests;
-};
+using test::CFileDialogHost;
 
 // A main window over a program directory of its own, with the first machine built as at
 // start-up; the slices are not started.
@@ -655,7 +627,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"DebugWindow", Command::DebugWindow, "&Debug Window\tAlt+D",
                                   {QKeySequence(Qt::ALT | Qt::Key_D)}},
                       CommandCase{"RegistersDump", Command::RegistersDump, "Registers and &Memory Dump\tAlt+M",
-                                  {QKeySequence(Qt::ALT | Qt::Key_M)}}),
+                                  {QKeySequence(Qt::ALT | Qt::Key_M)}},
+                      CommandCase{"TapeControl", Command::TapeControl, "Tap&e Control\tAlt+T",
+                                  {QKeySequence(Qt::ALT | Qt::Key_T)}},
+                      CommandCase{"RecordTape", Command::RecordTape, "&Record Tape\tAlt+R",
+                                  {QKeySequence(Qt::ALT | Qt::Key_R)}},
+                      // Alt+C opens the CPU menu.
+                      CommandCase{"TapeManager", Command::TapeManager, "&Tape manager...\tAlt+C",
+                                  {QKeySequence(Qt::ALT | Qt::Key_C)}}),
     [](const ::testing::TestParamInfo<CommandCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowTest, ToolBarButtonsComeInOrderWithTheirTips)
@@ -701,18 +680,19 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
     const QList<QStringList> expected = {
         {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "&Print...", "|", "E&xit\tAlt+F4"},
         {"&Edit", "&Paste\tCtrl+Shift+V"},
-        {"&CPU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
+        {"C&PU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
          "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed",
          "Speed \u00d7&2", "Speed \u00d7&4", "Speed \u00d7&8", "&Maximum Speed"},
         {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "&Volume...", "|", "&Natural Keyboard",
          "Emulate BK &Keyboard", "Enable Jo&ystick", "|", "Use Saves &directory as default (BASIC or Focal)",
-         "Emulate Tape L&oading", "Emulate Tape S&aving", "|", "&Disk Image manager...\tAlt+I", "|",
+         "Emulate Tape L&oading", "Emulate Tape S&aving", "|", "&Disk Image manager...\tAlt+I", "&Tape manager...\tAlt+C",
+         "&Record Tape\tAlt+R", "|",
          "Show &Performance on Status Bar"},
         {"De&bug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
          "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
          "Set &Address...\tF8"},
         {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M",
-         "Ne&xt Pane\tF6", "Pre&vious Pane\tShift+F6", "|", "C&olor Mode\tScroll Lock",
+         "Tap&e Control\tAlt+T",          "Ne&xt Pane\tF6", "Pre&vious Pane\tShift+F6", "|", "C&olor Mode\tScroll Lock",
          "&FullScreen Mode\tAlt+Enter", "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)",
          "|", "Si&ze", "S&mooth Scaling"},
         {"&Help", "&BK Keyboard\tF1", "&About Tervane..."},
@@ -750,6 +730,7 @@ TEST_F(MainWindowTest, LoadTapePlaysTheChosenFileFromTheTapesDirectory)
     EXPECT_EQ(request.request.directory, Session().GetSettings().tapesDirectory);
     EXPECT_EQ(request.request.filter, "BK tape file (*.tap)|*.tap|Microsoft Wave (.wav)|*.wav|");
     EXPECT_EQ(request.request.defaultExtension, ".tap");
+    EXPECT_EQ(request.request.preview, FilePreview::Tape);
 
     // A wave from another folder, which does not become the Tapes directory.
     const std::string tapes = Session().GetSettings().tapesDirectory;
@@ -761,6 +742,16 @@ TEST_F(MainWindowTest, LoadTapePlaysTheChosenFileFromTheTapesDirectory)
     EXPECT_EQ(Session().Tape().GetWaveLength(), samples.size());
     EXPECT_TRUE(Session().Tape().IsPlaying());
     EXPECT_EQ(Session().GetSettings().tapesDirectory, tapes);
+
+    // A file that is no tape leaves the tape as it was, and says so.
+    const std::string garbage = m_directory->Path() + "garbage.tap";
+    std::ofstream(garbage) << "no tape";
+    m_host.QueueFile(garbage);
+    const size_t errors = m_host.Errors().size();
+    Trigger(Command::LoadTape);
+    EXPECT_EQ(Session().Tape().GetWaveLength(), samples.size());
+    ASSERT_EQ(m_host.Errors().size(), errors + 1);
+    EXPECT_NE(m_host.Errors().back().find("garbage.tap\" is neither a wave file nor a tape file"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, SaveStateThenLoadStateBringsTheMachineBack)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "runner/ScenarioRunner.h"
 #include "support/ProgramHome.h"
 #include "support/TestPaths.h"
+#include "tape/Tape.h"
+#include "tape/TapeCoding.h"
+#include "tape/TapeInfo.h"
+#include "tape/TapeTestFiles.h"
 #include "video/Picture.h"
 #include "video/PngImage.h"
 
@@ -144,6 +149,40 @@ TEST(ScenarioRunnerTest, WritesTheSoundAsHeardBesideTheMix)
 // A program that only polls the key-down bit of 0177716, as many games do, and never reads
 // the code: the first key's interrupt enters it at priority 7, and it counts its turns
 // while a key is down. A press must last its hold time, not until the code is read.
+// Two records one after the other with no pause, the second with its data cut off, in a
+// tape file; no machine and no firmware are needed.
+TEST(ScenarioRunnerTest, TapeInfoListsEveryRecordOfATape)
+{
+    CProgramHome home;
+    TapeHeader first{01000, 3, {}};
+    first.name.fill(' ');
+    first.name[0] = 'A';
+    TapeHeader second{02000, 0100, {}};
+    second.name.fill(' ');
+    second.name[0] = 0xE9;  // KOI-8 "И"
+    const std::vector<uint8_t> cut = EncodeTapeRecord(second, std::vector<uint8_t>(0100, 5));
+    // Cut within the data, before the checksum and the end tone.
+    const std::vector<uint8_t> wave =
+        test::Joined({EncodeTapeRecord(first, std::vector<uint8_t>{1, 2, 3}), std::span(cut).first(cut.size() - 8000)});
+    CTape tape;
+    tape.SetWave(wave);
+    const std::string path = (home / "two.tap").string();
+    ASSERT_TRUE(tape.SaveTap(path));
+
+    const auto [status, output] = RunScenarioPrinting({"--tape-info", path});
+    EXPECT_EQ(status, kRunnerOk);
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 3) << output;
+    EXPECT_NE(output.find("two.tap: tape file, "), std::string::npos) << output;
+    EXPECT_NE(output.find(" s\nrecord 1: name \"A\", address 1000, length 3, "), std::string::npos) << output;
+    EXPECT_NE(output.find(" s, checksum ok\nrecord 2: name \"\u0418\", address 2000, length 100, "), std::string::npos)
+        << output;
+    EXPECT_TRUE(output.ends_with(" s, incomplete\n")) << output;
+
+    const std::string garbage = (home / "garbage.tap").string();
+    std::ofstream(garbage) << "no tape";
+    EXPECT_EQ(RunScenario({"--tape-info", garbage}), kRunnerUsageError);
+}
+
 TEST(ScenarioRunnerTest, APollingProgramSeesAKeyDownForItsHoldTime)
 {
     TERVANE_REQUIRE_ROMS();

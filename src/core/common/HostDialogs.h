@@ -7,14 +7,17 @@ namespace tervane {
 
 enum class AccessViolationAnswer { Abort, Retry, Ignore };
 
+// What an open dialog shows of the selected file beside the list: nothing, a memory
+// state's picture, or a tape's first record.
+enum class FilePreview { None, MemoryState, Tape };
+
 // A file dialog's set-up. The filter is in the "Description|*.ext|...|" form of the
 // program's string table; the front-end turns it into its own.
 struct FileDialogRequest {
     std::string directory;
     std::string filter;
     std::string defaultExtension;
-    // An open dialog for memory states shows the selected state's picture beside the list.
-    bool previewStates = false;
+    FilePreview preview = FilePreview::None;
 };
 
 // Questions and messages that the emulation puts to the user. The desktop program shows

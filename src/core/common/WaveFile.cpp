@@ -51,6 +51,43 @@ std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& path)
     }
 }
 
+bool WaveFormat::IsTapeFormat() const
+{
+    return formatTag == kFormatPcm && channels == 1 && sampleRate == kWaveSampleRate && byteRate == kWaveSampleRate &&
+           blockAlign == 1 && bitsPerSample == 8 && hasData;
+}
+
+std::optional<WaveFormat> ReadWaveFormat(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    uint8_t head[12];
+    if (!in || !Read(in, head, sizeof head) || !IsId(head, "RIFF") || !IsId(head + 8, "WAVE")) return std::nullopt;
+    std::optional<WaveFormat> format;
+    for (;;) {
+        uint8_t chunk[8];
+        if (!Read(in, chunk, sizeof chunk)) return format;
+        const uint32_t size = GetLittleEndian<uint32_t>(chunk + 4);
+        if (IsId(chunk, "fmt ") && !format) {
+            uint8_t block[16];
+            if (size < sizeof block || !Read(in, block, sizeof block)) return std::nullopt;
+            format.emplace();
+            format->formatTag = GetLittleEndian<uint16_t>(block);
+            format->channels = GetLittleEndian<uint16_t>(block + 2);
+            format->sampleRate = GetLittleEndian<uint32_t>(block + 4);
+            format->byteRate = GetLittleEndian<uint32_t>(block + 8);
+            format->blockAlign = GetLittleEndian<uint16_t>(block + 12);
+            format->bitsPerSample = GetLittleEndian<uint16_t>(block + 14);
+            in.seekg(size - sizeof block, std::ios::cur);
+        } else if (IsId(chunk, "data")) {
+            if (format) format->hasData = true;
+            return format;
+        } else {
+            // RIFF pads an odd-sized chunk to an even length.
+            if (!in.seekg(size + (size & 1), std::ios::cur)) return format;
+        }
+    }
+}
+
 bool WriteWaveFile(const std::string& path, std::span<const uint8_t> samples)
 {
     if (samples.size() > UINT32_MAX - kRiffOverhead) return false;

@@ -22,6 +22,23 @@ inline constexpr size_t kLongestWave = size_t{3600} * kWaveSampleRate;
 // before a "data" chunk or claims more than kLongestWave samples.
 std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& path);
 
+// The format block and data chunk of a RIFF wave file, as far as it has them.
+struct WaveFormat {
+    uint16_t formatTag = 0;
+    uint16_t channels = 0;
+    uint32_t sampleRate = 0;
+    uint32_t byteRate = 0;
+    uint16_t blockAlign = 0;
+    uint16_t bitsPerSample = 0;
+    bool hasData = false;  // a "data" chunk follows the format block
+
+    // 8-bit mono PCM at 44100 samples a second, as tape recordings are written.
+    bool IsTapeFormat() const;
+};
+
+// The format of a RIFF "WAVE" file; nothing when it is none or has no "fmt " chunk.
+std::optional<WaveFormat> ReadWaveFormat(const std::string& path);
+
 // Writes the samples as an 8-bit mono PCM wave at 44100 samples a second.
 bool WriteWaveFile(const std::string& path, std::span<const uint8_t> samples);
 

@@ -190,7 +190,6 @@ void CEmulatorSession::RunSlice(bool drawFrame)
     if (m_sink)
         MixSliceSound(m_speaker, m_covox, m_tapeSignal, m_maximumSpeed ? *m_droppingSink : *m_sink, m_soundBlock);
     UpdatePerformanceLine();
-    // The tape controls' enable states follow the emulation flags in the front-end.
 }
 
 void CEmulatorSession::UpdatePerformanceLine()
@@ -479,6 +478,22 @@ bool CEmulatorSession::LoadTapeFile(const std::string& path)
     m_tape.Rewind();
     m_tape.StartPlayback();
     return loaded;
+}
+
+void CEmulatorSession::StartTapeRecording()
+{
+    m_tape.StartRecording(m_settings.tapeAutoStartDetection, m_settings.tapeAutoEndDetection);
+}
+
+bool CEmulatorSession::SaveTape(const std::string& path) const
+{
+    return EndsWithIgnoringCase(path, ".wav") ? m_tape.SaveWav(path) : m_tape.SaveTap(path);
+}
+
+std::unique_ptr<CTapeManager> CEmulatorSession::CreateTapeManager(std::string destination,
+                                                                 std::function<void()> checkDone) const
+{
+    return std::make_unique<CTapeManager>(m_programDirectory, std::move(destination), std::move(checkDone));
 }
 
 void CEmulatorSession::StartUp()

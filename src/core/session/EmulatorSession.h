@@ -24,6 +24,7 @@
 #include "sound/SoundChannels.h"
 #include "sound/SoundSink.h"
 #include "tape/Tape.h"
+#include "tape/TapeManager.h"
 #include "video/Screen.h"
 
 namespace tervane {
@@ -89,6 +90,16 @@ public:
     // record, rewinds it and plays it. False when the file could not be read; the tape
     // then plays what it held before.
     bool LoadTapeFile(const std::string& path);
+    // Records what the machine sends to its tape output, with the settings' auto start and
+    // auto end detection; the tape's StopRecording makes the recording the tape.
+    void StartTapeRecording();
+    // Writes the tape as a wave file when the name ends in ".wav" (in any case), else as a
+    // tape file. False when it could not be written.
+    bool SaveTape(const std::string& path) const;
+    // The tape manager: files captured from a cassette go into the program directory, saved
+    // ones into the destination folder (ending in '/'). checkDone is called on the checking
+    // thread when a check has finished.
+    std::unique_ptr<CTapeManager> CreateTapeManager(std::string destination, std::function<void()> checkDone) const;
 
     // The floppy drives' images as the configuration names them, with per-run overrides.
     CConfiguredDrives& Drives() { return m_drives; }

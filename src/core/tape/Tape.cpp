@@ -48,6 +48,13 @@ bool StartsWithSilence(std::span<const uint8_t> block)
     return false;
 }
 
+uint8_t LevelOf(std::span<const uint8_t> block)
+{
+    if (block.empty()) return 0;
+    const auto [low, high] = std::ranges::minmax(block);
+    return static_cast<uint8_t>((high - low) / 2);
+}
+
 }  // namespace
 
 std::array<uint8_t, TapeHeader::kNameSize> TapeNameOf(const std::string& path)
@@ -133,6 +140,7 @@ void CTape::PlayBlock(uint8_t* block, size_t samples)
         copied = std::min(samples, m_wave.size() - m_playPosition);
         std::copy_n(m_wave.begin() + static_cast<std::ptrdiff_t>(m_playPosition), copied, block);
         m_playPosition += copied;
+        m_level = LevelOf(std::span<const uint8_t>(block, copied));
     }
     std::fill(block + copied, block + samples, 0);
     if (m_playPosition >= m_wave.size()) m_playing = false;
@@ -167,6 +175,7 @@ void CTape::RecordBlock(const uint8_t* block, size_t samples)
     std::copy_n(block, samples, m_recordBuffer.begin() + static_cast<std::ptrdiff_t>(m_recordedLength));
 
     const std::span<const uint8_t> added(block, samples);
+    m_level = LevelOf(added);
     if (!m_autoStartPending && m_autoEnd && StartsWithSilence(added)) {
         m_autoEnd = false;
         StopRecording();

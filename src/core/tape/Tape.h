@@ -69,8 +69,13 @@ public:
     // The recording, if any, becomes the wave.
     void StopRecording();
     bool IsRecording() const { return m_recording; }
+    // Samples kept so far by the running recording.
+    size_t GetRecordedLength() const { return m_recordedLength; }
     // Appends one block of the sound output to the running recording.
     void RecordBlock(const uint8_t* block, size_t samples);
+    // How strongly the last block played or recorded swings: half its peak-to-peak range,
+    // 0 for a steady block; 0 when neither plays nor records.
+    uint8_t GetLevel() const { return (m_playing || m_recording) ? m_level : 0; }
 
 private:
     std::vector<uint8_t> m_wave;
@@ -82,6 +87,7 @@ private:
     size_t m_recordedLength = 0;
     bool m_autoStartPending = false;
     bool m_autoEnd = false;
+    uint8_t m_level = 0;
 
     std::optional<std::vector<uint8_t>> m_data;
 };
