@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
@@ -68,16 +69,22 @@ CTapeControlBar::CTapeControlBar(CEmulatorSession& session, IHostDialogs& dialog
                           m_level->fontMetrics().height() / 2);
     m_level->setToolTip(QStringLiteral("Level"));
 
-    auto* layout = new QHBoxLayout(content);
+    // Two rows, so that the bar is no wider than the picture at its smallest size.
+    auto* deck = new QHBoxLayout;
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_record, m_stop, m_play, m_rewind}) deck->addWidget(widget);
+    deck->addSpacing(8);
+    deck->addWidget(m_position);
+    deck->addWidget(m_level);
+    deck->addStretch(1);
+    auto* detection = new QHBoxLayout;
+    detection->addWidget(m_autoStart);
+    detection->addWidget(m_autoEnd);
+    detection->addStretch(1);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 2, 4, 2);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_record, m_stop, m_play, m_rewind}) layout->addWidget(widget);
-    layout->addSpacing(8);
-    layout->addWidget(m_autoStart);
-    layout->addWidget(m_autoEnd);
-    layout->addSpacing(8);
-    layout->addWidget(m_position);
-    layout->addWidget(m_level);
-    layout->addStretch(1);
+    layout->setSpacing(2);
+    layout->addLayout(deck);
+    layout->addLayout(detection);
     setWidget(content);
 
     connect(m_record, &QToolButton::toggled, this, &CTapeControlBar::OnRecordToggled);
