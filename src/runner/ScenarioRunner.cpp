@@ -48,9 +48,28 @@ CScenarioRunner::~CScenarioRunner() = default;
 
 AccessViolationAnswer CScenarioRunner::AskAccessViolation(const std::string& text)
 {
-    // No one to ask: the machine stops, as after the dialog's Abort.
-    std::fprintf(stderr, "tervane-run: %s\n", text.c_str());
+    // No one to ask: the machine stops, as after the dialog's Abort, and the run ends.
+    std::fprintf(stderr, "tervane-run: %s\n  answered: Abort\n", text.c_str());
+    m_halted = true;
     return AccessViolationAnswer::Abort;
+}
+
+std::optional<std::string> CScenarioRunner::AskOpenFile(const FileDialogRequest& request)
+{
+    std::fprintf(stderr, "tervane-run: asked for a file to open, in %s\n  answered: no file\n", request.directory.c_str());
+    return std::nullopt;
+}
+
+std::optional<std::string> CScenarioRunner::AskSaveFile(const FileDialogRequest& request)
+{
+    std::fprintf(stderr, "tervane-run: asked where to save, in %s\n  answered: no file\n", request.directory.c_str());
+    return std::nullopt;
+}
+
+bool CScenarioRunner::AskYesNo(const std::string& text)
+{
+    std::fprintf(stderr, "tervane-run: %s\n  answered: No\n", text.c_str());
+    return false;
 }
 
 void CScenarioRunner::ShowError(const std::string& text) { std::fprintf(stderr, "tervane-run: %s\n", text.c_str()); }
@@ -83,6 +102,7 @@ int CScenarioRunner::Run(const Scenario& scenario)
         if (const auto* soundOut = std::get_if<step::SoundOut>(&each)) m_soundOut = soundOut->path;
     for (const ScenarioStep& each : scenario.steps) {
         if (const int status = RunStep(each); status != kRunnerOk) return status;
+        if (m_halted) return Fail(kRunnerMachineHalted, "the machine halted; the run ends here");
     }
     if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
     if (!m_soundOut.empty() && m_sink && !m_sink->SaveWav(m_soundOut))
@@ -133,8 +153,10 @@ int CScenarioRunner::Do(const step::AttachDisk& step)
 {
     const int drive = DriveIndexFromLetter(step.drive);
     if (drive < 0) return Fail(kRunnerUsageError, "--disk: the drive is A, B, C or D, not '" + step.drive + "'");
-    if (!std::filesystem::is_regular_file(step.image))
-        return Fail(kRunnerUsageError, "--disk: cannot read a disk image from '" + step.image + "'");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(step.image, error))
+        return Fail(kRunnerUsageError, "--disk: cannot read a disk image from '" + step.image + "': " +
+                                           (error ? error.message() : "not a regular file"));
     Session().AttachDisk(drive, step.image);
     return kRunnerOk;
 }
