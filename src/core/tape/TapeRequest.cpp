@@ -164,10 +164,12 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeReq
     if (!cancelled && !declined) program = ReadProgramFile(path, ShortProgramFile::kPadWithZeros);
     // A name not found was reported with the offer to choose a file; declining it leaves
     // the request not done, as a tape without that name would.
-    if (!program && !declined) {
-        std::vector<char> text(path.size() + 128);
-        std::snprintf(text.data(), text.size(), kTextCantOpenStopCpu, path.c_str());
-        if (dialogs.AskYesNo(text.data())) machine.Stop();
+    if (!program) {
+        if (!declined) {
+            std::vector<char> text(path.size() + 128);
+            std::snprintf(text.data(), text.size(), kTextCantOpenStopCpu, path.c_str());
+            if (dialogs.AskYesNo(text.data())) machine.Stop();
+        }
     } else {
         // The header keeps the address the tape gives; the data goes where the block says,
         // when it names an address.
