@@ -1,6 +1,7 @@
 #include "session/IniFile.h"
 
 #include <locale.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -136,8 +137,8 @@ bool IsWritable(std::string_view section, std::string_view key, std::string_view
 
 CIniFile::CIniFile(std::string path) : m_path(std::move(path))
 {
-    std::error_code missing;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, missing)) && !missing) return;
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT) return;  // no file: all defaults
     if (const std::optional<std::string> content = ReadWholeFile(m_path, &m_readError)) Parse(*content);
 }
 
