@@ -101,8 +101,9 @@ int CScenarioRunner::Run(const Scenario& scenario)
     for (const ScenarioStep& each : scenario.steps)
         if (const auto* soundOut = std::get_if<step::SoundOut>(&each)) m_soundOut = soundOut->path;
     for (const ScenarioStep& each : scenario.steps) {
-        if (const int status = RunStep(each); status != kRunnerOk) return status;
+        const int status = RunStep(each);
         if (m_halted) return Fail(kRunnerMachineHalted, "the machine halted; the run ends here");
+        if (status != kRunnerOk) return status;
     }
     if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
     if (!m_soundOut.empty() && m_sink && !m_sink->SaveWav(m_soundOut))

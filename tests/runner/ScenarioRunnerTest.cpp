@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -52,6 +53,45 @@ RgbPicture Filled(uint32_t color)
     picture.height = 256;
     picture.pixels.assign(512 * 256, color);
     return picture;
+}
+
+TEST(ScenarioRunnerTest, HaltEndsTheRunWithStatusOneAndSaysWhatWasAnswered)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    // The keyboard interrupt goes to a program that points the stack at an odd address and
+    // traps: entering the trap faults, which stops the machine.
+    const auto program = [&](const char* name, std::vector<uint16_t> words) {
+        std::ofstream file(home / name, std::ios::binary);
+        for (const uint16_t word : words) file.put(static_cast<char>(word & 0xFF)).put(static_cast<char>(word >> 8));
+        return (home / name).string();
+    };
+    const std::string vector = program("vector.bin", {060, 2, 01000});
+    const std::string code = program("code.bin", {01000, 6, 012706, 1, 0104400});
+    testing::internal::CaptureStderr();
+    const int status = RunScenario({"--home", home.Path(), "--run", "1s", "--load-bin", vector, "--load-bin", code,
+                                    "--type", "A", "--run", "1s"});
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, kRunnerMachineHalted);
+    EXPECT_NE(printed.find("Access violation at address: 177774."), std::string::npos) << printed;
+    EXPECT_NE(printed.find("answered: Abort"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("the machine halted"), std::string::npos) << printed;
+}
+
+TEST(ScenarioRunnerTest, DiskThatCannotBeReadIsAMessageNotAnAbort)
+{
+    CProgramHome home;
+    fs::create_symlink(home / "loop", home / "loop");
+    const std::string paths[] = {(home / "loop").string(), std::string(5000, 'x') + ".img", home.Path(),
+                                 (home / "missing.img").string()};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path.substr(0, 80));
+        testing::internal::CaptureStderr();
+        const int status = RunScenario({"--home", home.Path(), "--disk", "A", path});
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, kRunnerUsageError);
+        EXPECT_NE(printed.find("--disk: cannot read a disk image from"), std::string::npos) << printed;
+    }
 }
 
 TEST(ScenarioRunnerTest, MissingFirmwareIsAnUnreadableFile)
