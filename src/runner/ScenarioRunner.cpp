@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/Files.h"
 #include "common/Text.h"
 #include "machine/MachineType.h"
 #include "runner/PdfCanvas.h"
@@ -40,6 +41,14 @@ int Fail(int status, const std::string& message)
     std::fprintf(stderr, "tervane-run: %s\n", message.c_str());
     return status;
 }
+
+// "'path'" with the reason the file could not be used, when the file itself says it.
+std::string Quoted(const std::string& path, std::string cause)
+{
+    return "'" + path + "'" + (cause.empty() ? std::string() : ": " + cause);
+}
+std::string ForReading(const std::string& path) { return Quoted(path, ReadProblem(path)); }
+std::string ForWriting(const std::string& path) { return Quoted(path, WriteProblem(path)); }
 
 }  // namespace
 
@@ -107,7 +116,7 @@ int CScenarioRunner::Run(const Scenario& scenario)
     }
     if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
     if (!m_soundOut.empty() && m_sink && !m_sink->SaveWav(m_soundOut))
-        return Fail(kRunnerUsageError, "--sound-out: cannot write '" + m_soundOut + "'");
+        return Fail(kRunnerUsageError, "--sound-out: cannot write " + ForWriting(m_soundOut));
     if (m_bench) PrintBench();
     return m_expectationFailed ? kRunnerExpectationFailed : kRunnerOk;
 }
@@ -184,7 +193,7 @@ int CScenarioRunner::Do(const step::LoadState& step)
 {
     return Session().LoadMemoryState(step.path)
                ? kRunnerOk
-               : Fail(kRunnerUsageError, "--load-state: cannot load a memory state from '" + step.path + "'");
+               : Fail(kRunnerUsageError, "--load-state: cannot load a memory state from " + ForReading(step.path));
 }
 
 int CScenarioRunner::Do(const step::OpenFile& step)
@@ -262,14 +271,14 @@ int CScenarioRunner::Do(const step::PressStop&)
 int CScenarioRunner::Do(const step::SaveState& step)
 {
     return Session().SaveMemoryState(step.path) ? kRunnerOk
-                                                : Fail(kRunnerUsageError, "--save-state: cannot write '" + step.path + "'");
+                                                : Fail(kRunnerUsageError, "--save-state: cannot write " + ForWriting(step.path));
 }
 
 int CScenarioRunner::Do(const step::LoadProgram& step)
 {
     return Session().PlaceProgram(step.path)
                ? kRunnerOk
-               : Fail(kRunnerUsageError, "--load-bin: cannot read a program file from '" + step.path + "'");
+               : Fail(kRunnerUsageError, "--load-bin: cannot read a program file from " + ForReading(step.path));
 }
 
 int CScenarioRunner::Do(const step::SetColor& step)
@@ -332,7 +341,7 @@ int CScenarioRunner::Do(const step::Dump& step)
 int CScenarioRunner::Do(const step::PlayTape& step)
 {
     return Session().LoadTapeFile(step.path) ? kRunnerOk
-                                             : Fail(kRunnerUsageError, "--tape: cannot read a tape from '" + step.path + "'");
+                                             : Fail(kRunnerUsageError, "--tape: cannot read a tape from " + ForReading(step.path));
 }
 
 int CScenarioRunner::Do(const step::RecordTape& step)
@@ -351,8 +360,9 @@ int CScenarioRunner::Do(const step::StopRecord&)
 int CScenarioRunner::Do(const step::Screenshot& step)
 {
     const RgbPicture picture = Session().Screen().TakeSnapshot();
-    if (!WritePng(step.path, picture.View()))
-        return Fail(kRunnerUsageError, "--screenshot: cannot write '" + step.path + "'");
+    std::string error;
+    if (!WritePng(step.path, picture.View(), &error))
+        return Fail(kRunnerUsageError, "--screenshot: cannot write " + Quoted(step.path, error));
     return kRunnerOk;
 }
 
@@ -380,14 +390,16 @@ int CScenarioRunner::PrintToPdf(const char* option, const PrintRequest& given, c
         return Fail(kRunnerUsageError, std::string(option) + ": " + problem);
     CPdfCanvas canvas;
     if (!Session().Print(canvas, request) || !canvas.Finish(path))
-        return Fail(kRunnerUsageError, std::string(option) + ": cannot write '" + path + "'");
+        return Fail(kRunnerUsageError, std::string(option) + ": cannot write " + ForWriting(path));
     return kRunnerOk;
 }
 
 int CScenarioRunner::Do(const step::ExpectScreen& step)
 {
-    const std::optional<RgbPicture> expected = ReadPng(step.path);
-    if (!expected) return Fail(kRunnerUsageError, "--expect-screen: cannot read a PNG picture from '" + step.path + "'");
+    std::string error;
+    const std::optional<RgbPicture> expected = ReadPng(step.path, &error);
+    if (!expected)
+        return Fail(kRunnerUsageError, "--expect-screen: cannot read a PNG picture from " + Quoted(step.path, error));
     const size_t differing = CountDifferentPixels(Session().Screen().TakeSnapshot().View(), expected->View());
     if (differing != 0) {
         std::fprintf(stderr, "tervane-run: the screen differs from '%s' in %zu pixels\n", step.path.c_str(), differing);
@@ -424,7 +436,7 @@ bool CScenarioRunner::FinishRecording()
     tape.StopRecording();
     const std::string path = std::exchange(m_recordingPath, std::string());
     if (EndsWithIgnoringCase(path, ".wav") ? tape.SaveWav(path) : tape.SaveTap(path)) return true;
-    Fail(kRunnerUsageError, "--record-tape: cannot write '" + path + "'");
+    Fail(kRunnerUsageError, "--record-tape: cannot write " + ForWriting(path));
     return false;
 }
 

@@ -1,6 +1,7 @@
 // The headless runner end to end: exit statuses, pictures, files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,38 @@ TEST(ScenarioRunnerTest, DiskThatCannotBeReadIsAMessageNotAnAbort)
         EXPECT_EQ(status, kRunnerUsageError);
         EXPECT_NE(printed.find("--disk: cannot read a disk image from"), std::string::npos) << printed;
     }
+}
+
+TEST(ScenarioRunnerTest, FilesThatCannotBeUsedAreNamedWithTheCause)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    const std::string fifo = (home / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string missing = (home / "missing").string();
+    struct Case {
+        std::vector<std::string> step;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--load-bin", missing}, "--load-bin: cannot read a program file from '" + missing + "': No such file or directory"},
+        {{"--load-state", fifo}, "--load-state: cannot load a memory state from '" + fifo + "': not a regular file"},
+        {{"--tape", home.Path()}, "is a folder"},
+        {{"--expect-screen", fifo}, "--expect-screen: cannot read a PNG picture from '" + fifo + "': not a regular file"},
+        {{"--screenshot", missing + "/shot.png"}, "--screenshot: cannot write '" + missing + "/shot.png': No such file or directory"},
+        {{"--save-state", fifo}, "--save-state: cannot write '" + fifo + "': not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step[0]);
+        std::vector<std::string> arguments = {"--home", home.Path()};
+        arguments.insert(arguments.end(), c.step.begin(), c.step.end());
+        testing::internal::CaptureStderr();
+        const int status = RunScenario(arguments);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, kRunnerUsageError);
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(ScenarioRunnerTest, MissingFirmwareIsAnUnreadableFile)

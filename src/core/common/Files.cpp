@@ -144,4 +144,20 @@ std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxSi
     return content;
 }
 
+std::string ReadProblem(const std::string& path)
+{
+    CRegularFileReader file;
+    std::string error;
+    return file.Open(path, &error) ? std::string() : error;
+}
+
+std::string WriteProblem(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) return SystemErrorText(errno);
+    return {};
+}
+
 }  // namespace tervane

@@ -39,6 +39,12 @@ private:
     uint64_t m_size = 0;
 };
 
+// Why a file cannot be read or written, for a message after a reader or writer failed
+// without saying: the system's text, "is a folder", "not a regular file"; empty when
+// nothing is wrong with the file as such (then its content was at fault).
+std::string ReadProblem(const std::string& path);
+std::string WriteProblem(const std::string& path);
+
 // The system's text for an error number, as strerror gives it.
 std::string SystemErrorText(int error);
 
