@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/Files.h"
 #include "machine/MachineType.h"
 #include "runner/PdfCanvas.h"
 #include "runner/TypedText.h"
@@ -42,6 +43,14 @@ int Fail(int status, const std::string& message)
     return status;
 }
 
+// "'path'" with the reason the file could not be used, when the file itself says it.
+std::string Quoted(const std::string& path, std::string cause)
+{
+    return "'" + path + "'" + (cause.empty() ? std::string() : ": " + cause);
+}
+std::string ForReading(const std::string& path) { return Quoted(path, ReadProblem(path)); }
+std::string ForWriting(const std::string& path) { return Quoted(path, WriteProblem(path)); }
+
 }  // namespace
 
 CScenarioRunner::CScenarioRunner() = default;
@@ -49,9 +58,28 @@ CScenarioRunner::~CScenarioRunner() = default;
 
 AccessViolationAnswer CScenarioRunner::AskAccessViolation(const std::string& text)
 {
-    // No one to ask: the machine stops, as after the dialog's Abort.
-    std::fprintf(stderr, "tervane-run: %s\n", text.c_str());
+    // No one to ask: the machine stops, as after the dialog's Abort, and the run ends.
+    std::fprintf(stderr, "tervane-run: %s\n  answered: Abort\n", text.c_str());
+    m_halted = true;
     return AccessViolationAnswer::Abort;
+}
+
+std::optional<std::string> CScenarioRunner::AskOpenFile(const FileDialogRequest& request)
+{
+    std::fprintf(stderr, "tervane-run: asked for a file to open, in %s\n  answered: no file\n", request.directory.c_str());
+    return std::nullopt;
+}
+
+std::optional<std::string> CScenarioRunner::AskSaveFile(const FileDialogRequest& request)
+{
+    std::fprintf(stderr, "tervane-run: asked where to save, in %s\n  answered: no file\n", request.directory.c_str());
+    return std::nullopt;
+}
+
+bool CScenarioRunner::AskYesNo(const std::string& text)
+{
+    std::fprintf(stderr, "tervane-run: %s\n  answered: No\n", text.c_str());
+    return false;
 }
 
 void CScenarioRunner::ShowError(const std::string& text) { std::fprintf(stderr, "tervane-run: %s\n", text.c_str()); }
@@ -86,13 +114,15 @@ int CScenarioRunner::Run(const Scenario& scenario)
         if (const auto* heard = std::get_if<step::SoundOutHeard>(&each)) m_heardSoundOut = heard->path;
     }
     for (const ScenarioStep& each : scenario.steps) {
-        if (const int status = RunStep(each); status != kRunnerOk) return status;
+        const int status = RunStep(each);
+        if (m_halted) return Fail(kRunnerMachineHalted, "the machine halted; the run ends here");
+        if (status != kRunnerOk) return status;
     }
     if (!m_recordingPath.empty() && !FinishRecording()) return kRunnerUsageError;
     if (!m_soundOut.empty() && m_sink && !m_sink->SaveWav(m_soundOut))
-        return Fail(kRunnerUsageError, "--sound-out: cannot write '" + m_soundOut + "'");
+        return Fail(kRunnerUsageError, "--sound-out: cannot write " + ForWriting(m_soundOut));
     if (!m_heardSoundOut.empty() && m_sink && !m_sink->SaveHeardWav(m_heardSoundOut))
-        return Fail(kRunnerUsageError, "--sound-out-heard: cannot write '" + m_heardSoundOut + "'");
+        return Fail(kRunnerUsageError, "--sound-out-heard: cannot write " + ForWriting(m_heardSoundOut));
     if (m_bench) PrintBench();
     return m_expectationFailed ? kRunnerExpectationFailed : kRunnerOk;
 }
@@ -144,8 +174,10 @@ int CScenarioRunner::Do(const step::AttachDisk& step)
 {
     const int drive = DriveIndexFromLetter(step.drive);
     if (drive < 0) return Fail(kRunnerUsageError, "--disk: the drive is A, B, C or D, not '" + step.drive + "'");
-    if (!std::filesystem::is_regular_file(step.image))
-        return Fail(kRunnerUsageError, "--disk: cannot read a disk image from '" + step.image + "'");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(step.image, error))
+        return Fail(kRunnerUsageError, "--disk: cannot read a disk image from '" + step.image + "': " +
+                                           (error ? error.message() : "not a regular file"));
     Session().AttachDisk(drive, step.image);
     return kRunnerOk;
 }
@@ -172,7 +204,7 @@ int CScenarioRunner::Do(const step::LoadState& step)
 {
     return Session().LoadMemoryState(step.path)
                ? kRunnerOk
-               : Fail(kRunnerUsageError, "--load-state: cannot load a memory state from '" + step.path + "'");
+               : Fail(kRunnerUsageError, "--load-state: cannot load a memory state from " + ForReading(step.path));
 }
 
 int CScenarioRunner::Do(const step::OpenFile& step)
@@ -250,14 +282,14 @@ int CScenarioRunner::Do(const step::PressStop&)
 int CScenarioRunner::Do(const step::SaveState& step)
 {
     return Session().SaveMemoryState(step.path) ? kRunnerOk
-                                                : Fail(kRunnerUsageError, "--save-state: cannot write '" + step.path + "'");
+                                                : Fail(kRunnerUsageError, "--save-state: cannot write " + ForWriting(step.path));
 }
 
 int CScenarioRunner::Do(const step::LoadProgram& step)
 {
     return Session().PlaceProgram(step.path)
                ? kRunnerOk
-               : Fail(kRunnerUsageError, "--load-bin: cannot read a program file from '" + step.path + "'");
+               : Fail(kRunnerUsageError, "--load-bin: cannot read a program file from " + ForReading(step.path));
 }
 
 int CScenarioRunner::Do(const step::SetColor& step)
@@ -320,7 +352,7 @@ int CScenarioRunner::Do(const step::Dump& step)
 int CScenarioRunner::Do(const step::PlayTape& step)
 {
     return Session().LoadTapeFile(step.path) ? kRunnerOk
-                                             : Fail(kRunnerUsageError, "--tape: cannot read a tape from '" + step.path + "'");
+                                             : Fail(kRunnerUsageError, "--tape: cannot read a tape from " + ForReading(step.path));
 }
 
 int CScenarioRunner::Do(const step::TapeInfo& step)
@@ -356,8 +388,9 @@ int CScenarioRunner::Do(const step::StopRecord&)
 int CScenarioRunner::Do(const step::Screenshot& step)
 {
     const RgbPicture picture = Session().Screen().TakeSnapshot();
-    if (!WritePng(step.path, picture.View()))
-        return Fail(kRunnerUsageError, "--screenshot: cannot write '" + step.path + "'");
+    std::string error;
+    if (!WritePng(step.path, picture.View(), &error))
+        return Fail(kRunnerUsageError, "--screenshot: cannot write " + Quoted(step.path, error));
     return kRunnerOk;
 }
 
@@ -379,14 +412,16 @@ int CScenarioRunner::PrintToPdf(const char* option, const PrintRequest& given, c
         return Fail(kRunnerUsageError, std::string(option) + ": " + problem);
     CPdfCanvas canvas;
     if (!Session().Print(canvas, request) || !canvas.Finish(path))
-        return Fail(kRunnerUsageError, std::string(option) + ": cannot write '" + path + "'");
+        return Fail(kRunnerUsageError, std::string(option) + ": cannot write " + ForWriting(path));
     return kRunnerOk;
 }
 
 int CScenarioRunner::Do(const step::ExpectScreen& step)
 {
-    const std::optional<RgbPicture> expected = ReadPng(step.path);
-    if (!expected) return Fail(kRunnerUsageError, "--expect-screen: cannot read a PNG picture from '" + step.path + "'");
+    std::string error;
+    const std::optional<RgbPicture> expected = ReadPng(step.path, &error);
+    if (!expected)
+        return Fail(kRunnerUsageError, "--expect-screen: cannot read a PNG picture from " + Quoted(step.path, error));
     const size_t differing = CountDifferentPixels(Session().Screen().TakeSnapshot().View(), expected->View());
     if (differing != 0) {
         std::fprintf(stderr, "tervane-run: the screen differs from '%s' in %zu pixels\n", step.path.c_str(), differing);
@@ -422,7 +457,7 @@ bool CScenarioRunner::FinishRecording()
     Session().Tape().StopRecording();
     const std::string path = std::exchange(m_recordingPath, std::string());
     if (Session().SaveTape(path)) return true;
-    Fail(kRunnerUsageError, "--record-tape: cannot write '" + path + "'");
+    Fail(kRunnerUsageError, "--record-tape: cannot write " + ForWriting(path));
     return false;
 }
 

@@ -17,6 +17,7 @@ class CEmulatorSession;
 enum RunnerStatus : int {
     kRunnerOk = 0,
     kRunnerExpectationFailed = 1,
+    kRunnerMachineHalted = 1,  // the machine stopped on a fault no one was there to answer
     kRunnerUsageError = 2,
 };
 
@@ -33,6 +34,9 @@ public:
     // IHostDialogs
     AccessViolationAnswer AskAccessViolation(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override;
+    std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override;
+    bool AskYesNo(const std::string& text) override;
 
 private:
     // Each returns kRunnerOk to go on, or the status to end the run with.
@@ -100,6 +104,7 @@ private:
     bool m_bench = false;
     bool m_stopped = false;  // the machine stopped on a break during the slice
     bool m_expectationFailed = false;
+    bool m_halted = false;  // an access violation stopped the machine
     std::chrono::steady_clock::duration m_hostTime{};
     uint64_t m_emulatedSlices = 0;
 };

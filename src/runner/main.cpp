@@ -1,6 +1,7 @@
 // tervane-run: runs BK0010(01) scenarios without a window.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tervane-run: %s\n", error.c_str());
         return tervane::kRunnerUsageError;
     }
-    tervane::CScenarioRunner runner;
-    return runner.Run(scenario);
+    try {
+        tervane::CScenarioRunner runner;
+        return runner.Run(scenario);
+    } catch (const std::exception& failure) {
+        // A fault of the host (a file system that fails, memory that runs out) ends the run
+        // with its cause rather than an abort.
+        std::fprintf(stderr, "tervane-run: %s\n", failure.what());
+        return tervane::kRunnerUsageError;
+    }
 }

@@ -250,19 +250,43 @@ TEST_F(FloppyControllerTest, WriteStoresMemoryAtTheSectorAndLeavesTheRest)
     EXPECT_EQ(test::ReadBytes(image), expected);
 }
 
-TEST_F(FloppyControllerTest, WritePastTheEndGrowsTheImage)
+TEST_F(FloppyControllerTest, WriteGrowsTheImageOnlyWithoutAGapUpToTheLargestDisk)
 {
-    const fs::path image = InsertImage(2);
-    const std::vector<uint8_t> before = test::ReadBytes(image);
-    FillMemory(kBuffer, 256);
-    Request request = kWrite;
-    request.sector = 5;  // starts two sectors past the end
-    ASSERT_EQ(Transfer(request), 0);
+    struct Case {
+        const char* what;
+        size_t sectors;  // of the image before the write
+        Request request;
+        uint16_t code;
+        size_t sectorsAfter;
+    };
+    const auto at = [](uint8_t track, uint8_t side, uint8_t sector) {
+        Request request = kWrite;
+        request.track = track, request.side = side, request.sector = sector;
+        return request;
+    };
+    constexpr size_t kLargest = CFloppyController::kLargestImage / kSector;
+    const Case cases[] = {
+        {"the next sector, as formatting writes it", 2, at(0, 0, 3), 0, 3},
+        {"a new empty image, its first sector", 0, at(0, 0, 1), 0, 1},
+        {"a gap of two sectors", 2, at(0, 0, 5), 7, 2},
+        {"an absurd track, side and sector", 1600, at(255, 255, 255), 7, 1600},
+        {"past the largest disk", kLargest, at(86, 0, 1), 7, kLargest},
+        {"the last sector of the largest disk", kLargest - 1, at(85, 1, 10), 0, kLargest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path image = InsertImage(c.sectors);
+        const std::vector<uint8_t> before = test::ReadBytes(image);
+        FillMemory(kBuffer, 256);
+        EXPECT_EQ(Transfer(c.request), c.code);
 
-    const std::vector<uint8_t> after = test::ReadBytes(image);
-    ASSERT_EQ(after.size(), 5 * kSector);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
-    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 4 * kSector, after.end()), Memory(kBuffer, kSector));
+        const std::vector<uint8_t> after = test::ReadBytes(image);
+        ASSERT_EQ(after.size(), c.sectorsAfter * kSector);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+        if (c.code == 0) {
+            EXPECT_EQ(std::vector<uint8_t>(after.end() - kSector, after.end()), Memory(kBuffer, kSector));
+        }
+    }
 }
 
 TEST_F(FloppyControllerTest, ShortImageTransfersTheWholeWordsItHas)

@@ -1,6 +1,7 @@
 // The headless runner end to end: exit statuses, pictures, files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -59,6 +60,77 @@ RgbPicture Filled(uint32_t color)
     picture.height = 256;
     picture.pixels.assign(512 * 256, color);
     return picture;
+}
+
+TEST(ScenarioRunnerTest, HaltEndsTheRunWithStatusOneAndSaysWhatWasAnswered)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    // The keyboard interrupt goes to a program that points the stack at an odd address and
+    // traps: entering the trap faults, which stops the machine.
+    const auto program = [&](const char* name, std::vector<uint16_t> words) {
+        std::ofstream file(home / name, std::ios::binary);
+        for (const uint16_t word : words) file.put(static_cast<char>(word & 0xFF)).put(static_cast<char>(word >> 8));
+        return (home / name).string();
+    };
+    const std::string vector = program("vector.bin", {060, 2, 01000});
+    const std::string code = program("code.bin", {01000, 6, 012706, 1, 0104400});
+    testing::internal::CaptureStderr();
+    const int status = RunScenario({"--home", home.Path(), "--run", "1s", "--load-bin", vector, "--load-bin", code,
+                                    "--type", "A", "--run", "1s"});
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, kRunnerMachineHalted);
+    EXPECT_NE(printed.find("Access violation at address: 177774."), std::string::npos) << printed;
+    EXPECT_NE(printed.find("answered: Abort"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("the machine halted"), std::string::npos) << printed;
+}
+
+TEST(ScenarioRunnerTest, DiskThatCannotBeReadIsAMessageNotAnAbort)
+{
+    CProgramHome home;
+    fs::create_symlink(home / "loop", home / "loop");
+    const std::string paths[] = {(home / "loop").string(), std::string(5000, 'x') + ".img", home.Path(),
+                                 (home / "missing.img").string()};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path.substr(0, 80));
+        testing::internal::CaptureStderr();
+        const int status = RunScenario({"--home", home.Path(), "--disk", "A", path});
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, kRunnerUsageError);
+        EXPECT_NE(printed.find("--disk: cannot read a disk image from"), std::string::npos) << printed;
+    }
+}
+
+TEST(ScenarioRunnerTest, FilesThatCannotBeUsedAreNamedWithTheCause)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    const std::string fifo = (home / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string missing = (home / "missing").string();
+    struct Case {
+        std::vector<std::string> step;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--load-bin", missing}, "--load-bin: cannot read a program file from '" + missing + "': No such file or directory"},
+        {{"--load-state", fifo}, "--load-state: cannot load a memory state from '" + fifo + "': not a regular file"},
+        {{"--tape", home.Path()}, "is a folder"},
+        {{"--expect-screen", fifo}, "--expect-screen: cannot read a PNG picture from '" + fifo + "': not a regular file"},
+        {{"--screenshot", missing + "/shot.png"}, "--screenshot: cannot write '" + missing + "/shot.png': No such file or directory"},
+        {{"--save-state", fifo}, "--save-state: cannot write '" + fifo + "': not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step[0]);
+        std::vector<std::string> arguments = {"--home", home.Path()};
+        arguments.insert(arguments.end(), c.step.begin(), c.step.end());
+        testing::internal::CaptureStderr();
+        const int status = RunScenario(arguments);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, kRunnerUsageError);
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(ScenarioRunnerTest, MissingFirmwareIsAnUnreadableFile)

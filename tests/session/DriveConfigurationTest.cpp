@@ -58,7 +58,7 @@ TEST_F(DriveConfigurationTest, FileNameInAnotherCaseFindsTheImage)
     EXPECT_EQ(CConfiguredDrives(m_home).ReadDrivePaths()[0], m_home + "Img/GAME.IMG");
 }
 
-TEST_F(DriveConfigurationTest, EveryQuestionReadsTheFileAgain)
+TEST_F(DriveConfigurationTest, AChangedFileIsReadAgainAtTheNextQuestion)
 {
     test::WriteText(Ini(), "[Drives]\nDrive B:=Img\\one.img\n");
     const CConfiguredDrives drives(m_home);

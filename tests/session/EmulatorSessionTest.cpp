@@ -85,7 +85,8 @@ TEST_P(SliceUnitsTest, FollowTheSlicesPerSecond)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SliceUnitsTest,
                          ::testing::Values(SliceCase{50, 2646}, SliceCase{100, 1323}, SliceCase{75, 1764},
-                                           SliceCase{0, 2646}, SliceCase{1000000, 1}));
+                                           SliceCase{0, 2646}, SliceCase{1000, 132}, SliceCase{1000000, 132},
+                                           SliceCase{2147483647, 132}));
 
 struct SpeedCase {
     const char* value;

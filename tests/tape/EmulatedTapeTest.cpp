@@ -193,5 +193,21 @@ TEST(EmulatedFocalLoadTest, ShowsTheNameOfTheFileFound)
     ExpectSame(Take(real.Machine(), kFocalBlock), Take(emulated.Machine(), kFocalBlock), kTimed);
 }
 
+TEST(EmulatedFocalLoadTest, FindsWhatItSavedWithTheDefaultFolders)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    CTapeBench focal(home, true, 2);
+    focal.Type("1.1 T \"HI\"!\n");
+    focal.Type("L S MINE\n");
+    focal.Run(25);
+    ASSERT_TRUE(fs::exists(home / "usersaves/MINE"));
+    ASSERT_FALSE(fs::exists(home / "bin/MINE"));
+    focal.Machine().PokeByte(kFocalBlock + 1, 0377);
+    focal.Type("L G MINE\n");
+    focal.Run(25);
+    EXPECT_EQ(focal.Machine().PeekByte(kFocalBlock + 1), 0) << "result byte";
+}
+
 }  // namespace
 }  // namespace tervane

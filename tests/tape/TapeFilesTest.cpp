@@ -281,7 +281,7 @@ TEST_F(TapeFilesTest, LoadWavTakesTheDataChunkAsItIs)
         {"format block of 16 bytes", withData({1, 1, 44100, 8, 16}, {5}), {5}},
         {"format block of 40 bytes", withData({1, 1, 22050, 8, 40}, {6}), {6}},
         {"other chunk skipped by its size", listFirst, {9, 8}},
-        {"samples cut off by the end read as 128", dataCut, {10, 20, 30, 128, 128, 128}},
+        {"data cut off by the end gives what the file holds", dataCut, {10, 20, 30}},
         {"empty data chunk", withData({}, {}), {}},
         {"first data chunk only", twoData, {1}},
     };
@@ -305,11 +305,10 @@ TEST_F(TapeFilesTest, WavDataClaimingMoreThanAnHourIsRefused)
     EXPECT_FALSE(m_tape.LoadWav(PathOf("long.wav")));
     EXPECT_EQ(Wave(), kMarkerWave);
 
+    // A claim within the hour takes no more memory than the file holds.
     WriteFileBytes(PathOf("hour.wav"), claiming(static_cast<uint32_t>(kLongestTapeWave)));
     ASSERT_TRUE(m_tape.LoadWav(PathOf("hour.wav")));
-    ASSERT_EQ(m_tape.GetWaveLength(), kLongestTapeWave);
-    EXPECT_EQ(m_tape.GetWave()[2], 3);
-    EXPECT_EQ(m_tape.GetWave().back(), 128);
+    EXPECT_EQ(Wave(), (Bytes{1, 2, 3}));
 }
 
 TEST_F(TapeFilesTest, BadWavFilesLeaveTheWaveAsItWas)

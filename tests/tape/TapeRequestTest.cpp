@@ -30,7 +30,7 @@ constexpr uint16_t kTapeRoutine = 0116076;
 class CScriptedDialogs : public IHostDialogs {
 public:
     AccessViolationAnswer AskAccessViolation(const std::string&) override { return AccessViolationAnswer::Abort; }
-    void ShowError(const std::string&) override {}
+    void ShowError(const std::string& text) override { errors.push_back(text); }
     std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override
     {
         openRequests.push_back(request);
@@ -53,6 +53,7 @@ public:
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
     std::vector<std::string> questions;
+    std::vector<std::string> errors;
 };
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
@@ -244,21 +245,126 @@ TEST_F(TapeRequestTest, FileOverTheStackStopsTheScriptAndContinuesAtTheNewTop)
     EXPECT_EQ(Oct(m_board.Cpu().GetReg(CCpu::kPC)), Oct(01000));
 }
 
-TEST_F(TapeRequestTest, MissingFileAsksWhetherToStopAndReturnsNotDone)
+TEST_F(TapeRequestTest, MissingFileNamesTheFoldersAndOffersAFileDialog)
 {
     m_board.Run();
+    fs::create_directories(m_dir / "elsewhere");
+    WriteBytes(m_dir / "elsewhere" / "CHOSEN", {0, 04, 1, 0, 0x42});
+    m_dialogs.openAnswer = (m_dir / "elsewhere" / "CHOSEN").string();
     for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "file chosen" : "offer declined");
         m_dialogs.yes = yes;
         Called();
         Block(3, 0, 0, "NOPE");
         Handle();
-        EXPECT_EQ(Result(), 2);
-        EXPECT_EQ(m_board.IsRunning(), !yes);
+        EXPECT_EQ(Result(), yes ? 0 : 2);
+        EXPECT_TRUE(m_board.IsRunning()) << "not finding a file never stops the machine";
         ExpectReturnedToCaller();
     }
+    EXPECT_EQ(m_board.PeekByte(02000), 0x42);
     ASSERT_EQ(m_dialogs.questions.size(), 2u);
-    const std::string expected = "Can't open file \"" + m_programDirectory + "NOPE\" !\nStop CPU ?";
-    EXPECT_EQ(m_dialogs.questions[0].substr(0, expected.size()), expected);
+    const std::string& question = m_dialogs.questions[0];
+    EXPECT_NE(question.find("\"NOPE\""), std::string::npos) << question;
+    EXPECT_NE(question.find((m_dir / "bin").string() + "/"), std::string::npos) << question;
+    EXPECT_NE(question.find(m_context.userSavesDirectory), std::string::npos) << question;
+    EXPECT_EQ(question.find("Stop CPU"), std::string::npos) << question;
+    EXPECT_EQ(m_dialogs.openRequests.size(), 1u) << "the dialog follows only a Yes";
+}
+
+TEST_F(TapeRequestTest, UnreadableFileAsksWhetherToStop)
+{
+    m_board.Run();
+    fs::create_directories(fs::path(m_programDirectory) / "FOLDER");
+    m_dialogs.openAnswer = (fs::path(m_programDirectory) / "FOLDER").string();
+    m_dialogs.yes = true;
+    Block(3, 0, 0, "");
+    Handle();
+    EXPECT_EQ(Result(), 2);
+    EXPECT_FALSE(m_board.IsRunning());
+    ASSERT_EQ(m_dialogs.questions.size(), 1u);
+    EXPECT_EQ(m_dialogs.questions[0].rfind("Can't open file \"" + *m_dialogs.openAnswer + "\" !\nStop CPU ?", 0), 0u);
+}
+
+TEST_F(TapeRequestTest, LoadLooksInTheOtherFolderAndThenWithoutRegardToCase)
+{
+    struct Case {
+        const char* what;
+        bool savesFirst;
+        std::vector<std::string> files;  // "bin/NAME" or "saves/NAME", each holding its own index
+        std::string asked;
+        uint8_t found;  // the index of the file loaded
+    };
+    const Case cases[] = {
+        {"the programs folder first", false, {"saves/GAME", "bin/GAME"}, "GAME", 1},
+        {"then where saves go", false, {"saves/GAME"}, "GAME", 0},
+        {"the saves folder first when it is the default", true, {"bin/GAME", "saves/GAME"}, "GAME", 1},
+        {"then the programs folder", true, {"bin/GAME"}, "GAME", 0},
+        {"the exact name in either folder before another case", false, {"bin/game", "saves/GAME"}, "GAME", 1},
+        {"another case in the saves folder", false, {"saves/Game"}, "GAME", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir / "bin");
+        fs::remove_all(m_dir / "saves");
+        fs::create_directories(m_dir / "bin");
+        fs::create_directories(m_dir / "saves");
+        m_programDirectory = (m_dir / "bin").string() + "/";
+        for (size_t i = 0; i < c.files.size(); ++i) WriteBytes(m_dir / c.files[i], {0, 04, 1, 0, static_cast<uint8_t>(i)});
+        m_context.useSavesDirectoryAsDefault = c.savesFirst;
+        m_board.PokeByte(02000, 0377);
+        Called();
+        Block(3, 0, 0, c.asked);
+        Handle();
+        EXPECT_EQ(Result(), 0);
+        EXPECT_EQ(m_board.PeekByte(02000), c.found);
+    }
+    EXPECT_TRUE(m_dialogs.questions.empty());
+}
+
+TEST_F(TapeRequestTest, NamesFromTheMachineStayInsideTheirFolder)
+{
+    struct Case {
+        const char* asked;
+        const char* saved;  // the file made in the saves folder; "" for none
+    };
+    const Case cases[] = {
+        {"../OUT", "OUT"},
+        {"/tmp/ABS", "ABS"},
+        {"..\\WIN", "WIN"},
+        {".HIDDEN", "HIDDEN"},
+        {"A\x01\x1F\x7F" "B", "AB"},
+        {"..", ""},
+        {"a/b/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        for (uint16_t i = 0; i < 4; ++i) m_board.PokeByte(01000 + i, static_cast<uint8_t>(0x30 + i));
+        Called();
+        Block(2, 01000, 4, c.asked);
+        Handle();
+        if (*c.saved) {
+            EXPECT_EQ(Result(), 0);
+            EXPECT_EQ(ReadBytes(m_dir / "saves" / c.saved).size(), 8u);
+        } else {
+            // Nothing is left of the name: the name counts as empty and a file is asked for.
+            EXPECT_EQ(Result(), 4);
+        }
+    }
+    // Nothing was made outside the saves folder.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_dir)) {
+        const std::string relative = fs::relative(entry.path(), m_dir).string();
+        EXPECT_TRUE(relative == "bin" || relative == "saves" || relative.rfind("saves/", 0) == 0) << relative;
+    }
+    EXPECT_FALSE(fs::exists("/tmp/ABS"));
+
+    // Nor is anything read from outside the folders.
+    WriteBytes(m_dir / "SECRET", {0, 04, 1, 0, 0x55});
+    m_board.PokeByte(02000, 0);
+    Called();
+    Block(3, 0, 0, "../SECRET");
+    Handle();
+    EXPECT_EQ(Result(), 2);
+    EXPECT_EQ(m_board.PeekByte(02000), 0);
 }
 
 TEST_F(TapeRequestTest, EmptyNameAsksForAFileAndItsFolderBecomesTheProgramDirectory)
@@ -302,14 +408,32 @@ TEST_F(TapeRequestTest, SaveWritesTheFileAndLeavesTheLastFileCells)
     ExpectReturnedToCaller();
 }
 
-TEST_F(TapeRequestTest, SaveIntoAnUnwritableFolderIsPassedOverInSilence)
+TEST_F(TapeRequestTest, FailedSaveSaysWhyAndLeavesResultTwo)
 {
     m_context.userSavesDirectory = (m_dir / "no" / "such" / "folder").string() + "/";
     Block(2, 01000, 2, "X");
     Handle();
     EXPECT_EQ(Result(), 2);
     EXPECT_TRUE(m_dialogs.questions.empty());
+    ASSERT_EQ(m_dialogs.errors.size(), 1u);
+    EXPECT_NE(m_dialogs.errors[0].find(m_context.userSavesDirectory + "X"), std::string::npos) << m_dialogs.errors[0];
+    EXPECT_NE(m_dialogs.errors[0].find("No such file or directory"), std::string::npos) << m_dialogs.errors[0];
     ExpectReturnedToCaller();
+}
+
+TEST_F(TapeRequestTest, SavedProgramLoadsByItsNameWithTheDefaultFolders)
+{
+    for (uint16_t i = 0; i < 3; ++i) m_board.PokeByte(01000 + i, static_cast<uint8_t>(0x61 + i));
+    Block(2, 01000, 3, "MINE");
+    Handle();
+    ASSERT_EQ(Result(), 0);
+    for (uint16_t i = 0; i < 3; ++i) m_board.PokeByte(01000 + i, 0);
+    Called();
+    Block(3, 0, 0, "MINE");
+    Handle();
+    EXPECT_EQ(Result(), 0);
+    EXPECT_EQ(m_board.PeekByte(01002), 0x63);
+    EXPECT_TRUE(m_dialogs.questions.empty());
 }
 
 TEST_F(TapeRequestTest, WithEmulationOffTheRoutineRunsButTheKeyboardIsReleased)

@@ -36,6 +36,13 @@ public:
     virtual std::optional<std::string> AskSaveFile(const FileDialogRequest&) { return std::nullopt; }
     // Yes and No, with a warning icon and No as the default button.
     virtual bool AskYesNo(const std::string&) { return false; }
+
+    // A file the user did not ask to choose (a program the machine asks for was not found):
+    // the reason is put as a question first, and the dialog follows a Yes.
+    std::optional<std::string> OfferOpenFile(const std::string& reason, const FileDialogRequest& request)
+    {
+        return AskYesNo(reason) ? AskOpenFile(request) : std::nullopt;
+    }
 };
 
 }  // namespace tervane

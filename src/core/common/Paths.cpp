@@ -29,6 +29,20 @@ std::string DirectoryOfPath(std::string_view path)
     return WithOneTrailingSlash(std::string_view(slashed).substr(0, separator + 1));
 }
 
+std::string PlainFileName(std::string_view name)
+{
+    const size_t separator = name.find_last_of("/\\");
+    if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+    std::string plain;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) continue;
+        if (c == '.' && plain.empty()) continue;
+        plain += c;
+    }
+    return plain;
+}
+
 std::string MatchFileIgnoringCase(const std::string& path)
 {
     namespace fs = std::filesystem;

@@ -20,4 +20,9 @@ std::string DirectoryOfPath(std::string_view path);
 // case); otherwise the path unchanged.
 std::string MatchFileIgnoringCase(const std::string& path);
 
+// A name that the emulated machine gives, reduced to a plain file name that stays inside the
+// folder it is joined to: only what follows the last '/' or '\\', without leading dots and
+// without control characters. Empty when nothing is left.
+std::string PlainFileName(std::string_view name);
+
 }  // namespace tervane

@@ -1,8 +1,9 @@
 #include "common/WaveFile.h"
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 
+#include "common/Files.h"
 #include "common/LittleEndian.h"
 
 namespace tervane {
@@ -13,42 +14,40 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint32_t kFormatBlockSize = 18;
 // The bytes of the RIFF chunk before the samples, past its own 8-byte header.
 constexpr uint32_t kRiffOverhead = 4 + 8 + kFormatBlockSize + 8;
-constexpr uint8_t kSilence = 128;
 
 bool IsId(const uint8_t* bytes, const char* id) { return std::memcmp(bytes, id, 4) == 0; }
-
-bool Read(std::istream& in, uint8_t* bytes, std::streamsize count)
-{
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes), count));
-}
 
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    CRegularFileReader in;
     uint8_t head[20];
-    if (!in || !Read(in, head, sizeof head)) return std::nullopt;
+    if (!in.Open(path) || in.ReadAt(0, head, sizeof head) != sizeof head) return std::nullopt;
     if (!IsId(head, "RIFF") || !IsId(head + 12, "fmt ")) return std::nullopt;
     const uint32_t formatSize = GetLittleEndian<uint32_t>(head + 16);
     uint8_t format[2];
-    if (formatSize < sizeof format || !Read(in, format, sizeof format) || GetLittleEndian<uint16_t>(format) != kFormatPcm)
+    if (formatSize < sizeof format || in.ReadAt(sizeof head, format, sizeof format) != sizeof format ||
+        GetLittleEndian<uint16_t>(format) != kFormatPcm)
         return std::nullopt;
-    in.seekg(formatSize - sizeof format, std::ios::cur);
 
-    for (;;) {
+    // No pad byte follows an odd-sized chunk in the files this reads.
+    for (uint64_t offset = sizeof head + uint64_t{formatSize}; offset < in.Size();) {
         uint8_t chunk[8];
-        if (!Read(in, chunk, sizeof chunk)) return std::nullopt;
+        if (in.ReadAt(offset, chunk, sizeof chunk) != sizeof chunk) return std::nullopt;
         const uint32_t size = GetLittleEndian<uint32_t>(chunk + 4);
+        offset += sizeof chunk;
         if (IsId(chunk, "data")) {
             if (size > kLongestWave) return std::nullopt;
-            std::vector<uint8_t> samples(size, kSilence);
-            in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(size));
+            // A size beyond the file's end counts only the samples the file holds.
+            const size_t held = static_cast<size_t>(std::min<uint64_t>(size, in.Size() - offset));
+            std::vector<uint8_t> samples(held);
+            samples.resize(in.ReadAt(offset, samples.data(), held));
             return samples;
         }
-        // No pad byte follows an odd-sized chunk in the files this reads.
-        if (!in.seekg(size, std::ios::cur)) return std::nullopt;
+        offset += size;
     }
+    return std::nullopt;
 }
 
 bool WaveFormat::IsTapeFormat() const
@@ -59,17 +58,20 @@ bool WaveFormat::IsTapeFormat() const
 
 std::optional<WaveFormat> ReadWaveFormat(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    CRegularFileReader in;
     uint8_t head[12];
-    if (!in || !Read(in, head, sizeof head) || !IsId(head, "RIFF") || !IsId(head + 8, "WAVE")) return std::nullopt;
+    if (!in.Open(path) || in.ReadAt(0, head, sizeof head) != sizeof head || !IsId(head, "RIFF") ||
+        !IsId(head + 8, "WAVE"))
+        return std::nullopt;
     std::optional<WaveFormat> format;
-    for (;;) {
+    for (uint64_t offset = sizeof head;;) {
         uint8_t chunk[8];
-        if (!Read(in, chunk, sizeof chunk)) return format;
+        if (in.ReadAt(offset, chunk, sizeof chunk) != sizeof chunk) return format;
         const uint32_t size = GetLittleEndian<uint32_t>(chunk + 4);
+        offset += sizeof chunk;
         if (IsId(chunk, "fmt ") && !format) {
             uint8_t block[16];
-            if (size < sizeof block || !Read(in, block, sizeof block)) return std::nullopt;
+            if (size < sizeof block || in.ReadAt(offset, block, sizeof block) != sizeof block) return std::nullopt;
             format.emplace();
             format->formatTag = GetLittleEndian<uint16_t>(block);
             format->channels = GetLittleEndian<uint16_t>(block + 2);
@@ -77,14 +79,12 @@ std::optional<WaveFormat> ReadWaveFormat(const std::string& path)
             format->byteRate = GetLittleEndian<uint32_t>(block + 8);
             format->blockAlign = GetLittleEndian<uint16_t>(block + 12);
             format->bitsPerSample = GetLittleEndian<uint16_t>(block + 14);
-            in.seekg(size - sizeof block, std::ios::cur);
         } else if (IsId(chunk, "data")) {
             if (format) format->hasData = true;
             return format;
-        } else {
-            // RIFF pads an odd-sized chunk to an even length.
-            if (!in.seekg(size + (size & 1), std::ios::cur)) return format;
         }
+        // RIFF pads an odd-sized chunk to an even length.
+        offset += uint64_t{size} + (size & 1);
     }
 }
 
@@ -106,11 +106,9 @@ bool WriteWaveFile(const std::string& path, std::span<const uint8_t> samples)
     head += "data";
     AppendLittleEndian<uint32_t>(head, length);
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
-    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
-    out.close();
-    return static_cast<bool>(out);
+    std::string bytes = std::move(head);
+    bytes.append(reinterpret_cast<const char*>(samples.data()), samples.size());
+    return WriteFileReplacing(path, bytes);
 }
 
 }  // namespace tervane

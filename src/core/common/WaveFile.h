@@ -17,9 +17,10 @@ inline constexpr size_t kLongestWave = size_t{3600} * kWaveSampleRate;
 
 // The samples of a wave file. It must start as RIFF with a "fmt " chunk whose format is
 // PCM; the bytes of the first "data" chunk are taken as 8-bit mono samples whatever the
-// format block says. Other chunks are skipped by their size; samples that the end of the
-// file cuts off read as 128. Nothing when the file cannot be read, is no PCM wave, ends
-// before a "data" chunk or claims more than kLongestWave samples.
+// format block says. Other chunks are skipped by their size; a "data" chunk that the end of
+// the file cuts off gives the samples the file holds. Nothing when the file cannot be read,
+// is no regular file, is no PCM wave, ends before a "data" chunk or claims more than
+// kLongestWave samples.
 std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& path);
 
 // The format block and data chunk of a RIFF wave file, as far as it has them.
@@ -39,7 +40,8 @@ struct WaveFormat {
 // The format of a RIFF "WAVE" file; nothing when it is none or has no "fmt " chunk.
 std::optional<WaveFormat> ReadWaveFormat(const std::string& path);
 
-// Writes the samples as an 8-bit mono PCM wave at 44100 samples a second.
+// Writes the samples as an 8-bit mono PCM wave at 44100 samples a second, replacing an
+// existing file only when the whole new one is written.
 bool WriteWaveFile(const std::string& path, std::span<const uint8_t> samples);
 
 }  // namespace tervane

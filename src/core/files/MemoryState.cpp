@@ -153,7 +153,7 @@ bool CMemoryState::LoadInto(CMotherboard& machine, HeldKeys& keys, SoundLevels* 
     // The next instruction is where the loaded PC points, unless the resume chunk says more.
     machine.SetInstructionAddress(machine.Cpu().GetReg(CCpu::kPC));
     if (complete) {
-        const std::optional<std::vector<uint8_t>> data = m_file.ReadChunk(ResumeState::kChunkId);
+        const std::optional<std::vector<uint8_t>> data = m_file.ReadChunk(ResumeState::kChunkId, ResumeState::kLargestSize);
         if (const std::optional<ResumeState> resume = data ? ResumeState::Decode(*data) : std::nullopt) {
             resume->Apply(machine, keys);
             if (levels) *levels = resume->levels;

@@ -49,6 +49,8 @@ struct ResumeState {
     static constexpr uint32_t kChunkId = 0x54525600;
     static constexpr uint32_t kVersion = 1;
     static constexpr uint32_t kVersion1Size = 42;
+    // Later versions add to the chunk; none will be this large.
+    static constexpr uint32_t kLargestSize = 0x10000;
 
     uint64_t cpuTicks = 0;
     bool haltTrapRequested = false;

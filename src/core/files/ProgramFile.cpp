@@ -1,7 +1,6 @@
 #include "files/ProgramFile.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "common/Files.h"
 #include "common/LittleEndian.h"
@@ -11,18 +10,14 @@ namespace tervane {
 
 std::optional<ProgramFile> ReadProgramFile(const std::string& path, ShortProgramFile shortFile)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
+    CRegularFileReader file;
+    if (!file.Open(path)) return std::nullopt;
     uint8_t header[4] = {};
-    file.read(reinterpret_cast<char*>(header), sizeof header);
-    bool whole = file.gcount() == sizeof header;
+    bool whole = file.ReadAt(0, header, sizeof header) == sizeof header;
     ProgramFile program;
     program.address = GetLittleEndian<uint16_t>(header);
     program.data.resize(GetLittleEndian<uint16_t>(header + 2));
-    if (!program.data.empty()) {
-        file.read(reinterpret_cast<char*>(program.data.data()), static_cast<std::streamsize>(program.data.size()));
-        whole = whole && static_cast<size_t>(file.gcount()) == program.data.size();
-    }
+    if (!program.data.empty()) whole = whole && file.ReadAt(sizeof header, program.data.data(), program.data.size()) == program.data.size();
     if (!whole && shortFile == ShortProgramFile::kRefuse) return std::nullopt;
     return program;
 }
@@ -38,9 +33,9 @@ std::string EncodeProgramFile(const ProgramFile& program)
     return bytes;
 }
 
-bool WriteProgramFile(const std::string& path, const ProgramFile& program)
+bool WriteProgramFile(const std::string& path, const ProgramFile& program, std::string* error)
 {
-    return WriteFileReplacing(path, EncodeProgramFile(program));
+    return WriteFileReplacing(path, EncodeProgramFile(program), error);
 }
 
 void CopyIntoMemory(const ProgramFile& program, CMotherboard& machine)

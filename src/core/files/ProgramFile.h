@@ -30,8 +30,9 @@ std::optional<ProgramFile> ReadProgramFile(const std::string& path,
 
 // The file's bytes; a program longer than 0177777 bytes is cut to that length.
 std::string EncodeProgramFile(const ProgramFile& program);
-// Writes the program file; an existing file is replaced only by a complete new one.
-bool WriteProgramFile(const std::string& path, const ProgramFile& program);
+// Writes the program file; an existing file is replaced only by a complete new one. On
+// failure the cause goes to *error.
+bool WriteProgramFile(const std::string& path, const ProgramFile& program, std::string* error = nullptr);
 
 // Copies the program into the machine's memory at its address, with no side effects
 // (the address wraps at the top of the address space).

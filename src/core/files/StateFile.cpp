@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 #include "common/Files.h"
@@ -26,33 +25,23 @@ namespace {
 
 class CDiskSource : public CStateFileSource {
 public:
-    bool Open(const std::string& path)
-    {
-        m_file.open(path, std::ios::binary);
-        if (!m_file) return false;
-        m_file.seekg(0, std::ios::end);
-        const std::streamoff end = m_file.tellg();
-        if (!m_file || end < 0) return false;
-        m_size = static_cast<uint64_t>(end);
-        return true;
-    }
-    uint64_t Size() const override { return m_size; }
+    bool Open(const std::string& path) { return m_file.Open(path); }
+    uint64_t Size() const override { return m_file.Size(); }
     bool Seek(uint64_t offset) override
     {
-        if (offset > uint64_t(std::numeric_limits<std::streamoff>::max())) return false;
-        m_file.clear();
-        m_file.seekg(static_cast<std::streamoff>(offset));
-        return !m_file.fail();
+        m_position = offset;
+        return true;
     }
     size_t Read(uint8_t* destination, size_t count) override
     {
-        m_file.read(reinterpret_cast<char*>(destination), static_cast<std::streamsize>(count));
-        return static_cast<size_t>(m_file.gcount());
+        const size_t got = m_file.ReadAt(m_position, destination, count);
+        m_position += got;
+        return got;
     }
 
 private:
-    std::ifstream m_file;
-    uint64_t m_size = 0;
+    CRegularFileReader m_file;
+    uint64_t m_position = 0;
 };
 
 class CMemorySource : public CStateFileSource {
@@ -150,6 +139,9 @@ bool CStateFile::BuildDirectory()
         // A size that does not even cover the chunk's own header cannot be stepped over:
         // what follows is no chunk.
         if (entry.size < kChunkHeaderSize) return true;
+        // No file this program writes has more than a handful; a flood of tiny chunks is
+        // no state file.
+        if (m_directory.size() == kMaxChunks) return false;
         m_directory.push_back(entry);
         offset += entry.size;
     }
@@ -264,10 +256,10 @@ std::optional<std::vector<uint8_t>> CStateFile::ReadChunkData(uint32_t id, uint3
     return data;
 }
 
-std::optional<std::vector<uint8_t>> CStateFile::ReadChunk(uint32_t id)
+std::optional<std::vector<uint8_t>> CStateFile::ReadChunk(uint32_t id, uint32_t maxSize)
 {
     const ChunkEntry* entry = m_open && m_loading ? FindChunk(id) : nullptr;
-    if (!entry) return std::nullopt;
+    if (!entry || entry->size - kChunkHeaderSize > maxSize) return std::nullopt;
     return ReadChunkData(id, entry->size - kChunkHeaderSize);
 }
 
@@ -285,7 +277,7 @@ std::optional<RgbPicture> CStateFile::ReadPreview()
     const bool bottomUp = height > 0;
     const int32_t rows = bottomUp ? height : -height;
     const uint64_t imageBytes = ImageBytes(uint64_t(width), uint64_t(rows));
-    if (imageBytes > std::numeric_limits<uint32_t>::max() - kChunkHeaderSize - kBitmapHeaderSize) return std::nullopt;
+    if (imageBytes > kLargestPreviewBytes) return std::nullopt;
     const std::optional<std::vector<uint8_t>> data =
         ReadChunkData(kChunkPreview, kBitmapHeaderSize + static_cast<uint32_t>(imageBytes));
     if (!data) return std::nullopt;

@@ -23,13 +23,17 @@ class CStateFileSource;
 // Saving collects the whole file in memory; Commit writes it beside the target and
 // renames it over the target, so an existing file is replaced only by a complete one.
 // Loading reads the header and the chunk headers at Open and then reads chunk data on
-// demand, never beyond the end of the file.
+// demand, never beyond the end of the file. Only regular files are read.
 class CStateFile : public IMachineArchive {
 public:
     static constexpr uint32_t kFormatWord = 0x00010000;
     static constexpr uint32_t kRevision = 10;
     static constexpr uint32_t kHeaderSize = 12;
     static constexpr uint32_t kChunkHeaderSize = 8;
+    // A file with more chunks than this does not open; the files written here have a few.
+    static constexpr size_t kMaxChunks = 256;
+    // The largest preview picture read: 2048 x 2048 pixels, far beyond the saved 200 x 200.
+    static constexpr uint64_t kLargestPreviewBytes = uint64_t{4} * 2048 * 2048;
 
     // Chunk ids.
     static constexpr uint32_t kChunkMemory = 0;
@@ -106,9 +110,9 @@ public:
     bool ReadMemory(uint8_t* image);
     bool ReadExtendedMemory(int32_t& mappingState, uint8_t* pages);
     bool ReadFloppyMemory(int32_t& mappingState, uint8_t* basic, uint8_t* saved);
-    // The whole data of the first chunk of the id; empty when the chunk is missing or
-    // the file ends inside it.
-    std::optional<std::vector<uint8_t>> ReadChunk(uint32_t id);
+    // The whole data of the first chunk of the id; empty when the chunk is missing, its
+    // data is larger than maxSize or the file ends inside it.
+    std::optional<std::vector<uint8_t>> ReadChunk(uint32_t id, uint32_t maxSize = UINT32_MAX);
 
     // IMachineArchive
     bool IsLoading() const override { return m_loading; }

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 
+#include "common/Files.h"
 #include "common/Paths.h"
 #include "common/Strings.h"
 #include "common/Text.h"
@@ -70,8 +70,8 @@ DiskImageKind InspectBootSector(std::span<const uint8_t, kBootSectorSize> sector
 DiskImageKind InspectDiskImage(const std::string& path)
 {
     std::array<uint8_t, kBootSectorSize> sector{};
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(reinterpret_cast<char*>(sector.data()), sector.size())) return {};
+    CRegularFileReader file;
+    if (!file.Open(path) || file.ReadAt(0, sector.data(), sector.size()) != sector.size()) return {};
     return InspectBootSector(sector);
 }
 

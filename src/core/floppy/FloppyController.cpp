@@ -32,12 +32,14 @@ public:
             return;
         }
         m_mode = info.st_mode;
+        m_size = static_cast<int64_t>(info.st_size);
     }
     ~CImageFile() { Close(); }
     CImageFile(const CImageFile&) = delete;
     CImageFile& operator=(const CImageFile&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    int64_t Size() const { return m_size; }
     // An image nobody may write is a write-protected disk, even where the system would let
     // this user open it for writing all the same.
     bool IsWriteProtected() const { return (m_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
@@ -56,7 +58,7 @@ public:
         return done;
     }
 
-    // Writes at offset; a write past the end makes the file longer.
+    // Writes at offset; a write past the end makes the file longer (the caller bounds it).
     bool WriteAt(int64_t offset, const uint8_t* data, size_t size) const
     {
         size_t done = 0;
@@ -78,6 +80,7 @@ private:
 
     int m_fd;
     mode_t m_mode = 0;
+    int64_t m_size = 0;
 };
 
 using Result = CFloppyController::Result;
@@ -108,6 +111,12 @@ Result WriteSectors(CMotherboard& board, const std::string& path, int64_t offset
         const CImageFile readable(path, O_RDONLY);
         return readable.IsOpen() ? CFloppyController::kWriteProtected : CFloppyController::kNoDisk;
     }
+    // A write stays inside the image, or continues it without a gap, as formatting a new
+    // image does, up to the size of the largest disk; a write elsewhere would make a file
+    // of gigabytes out of a few bad words of the block.
+    const int64_t end = offset + static_cast<int64_t>(words * 2);
+    if (end > file.Size() && (offset > file.Size() || end > CFloppyController::kLargestImage))
+        return CFloppyController::kTransferError;
     std::vector<uint8_t> data;
     data.reserve(words * 2);
     bool refused = false;

@@ -33,7 +33,7 @@ public:
         kWriteProtected = 1,  // a write to an image that opens for reading only
         kNoSuchDrive = 3,     // drive number above 3
         kNoDisk = 6,          // the image cannot be opened
-        kTransferError = 7,   // short image, a word the machine refused, a file error
+        kTransferError = 7,   // short image, a write beyond it, a word the machine refused, a file error
         kBadBlock = 10,       // the word at offset 18 of the block is not 0
     };
     static constexpr uint16_t kResultAddress = 052;
@@ -50,6 +50,9 @@ public:
     static constexpr int kBlockSectorsPerTrack = 48;
 
     static constexpr int64_t kSectorSize = 512;
+    // The largest disk: 86 tracks, the most a drive's head reaches, of two sides with ten
+    // sectors each. An image grows by formatting up to this size and no further.
+    static constexpr int64_t kLargestImage = 86 * 2 * 10 * kSectorSize;
 
     // The source stays the caller's; without one every drive is empty.
     void AttachDriveSource(const IDriveSource* source) { m_source = source; }

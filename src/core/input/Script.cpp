@@ -1,9 +1,9 @@
 #include "input/Script.h"
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 
+#include "common/Files.h"
 #include "common/Paths.h"
 #include "input/BkCharacters.h"
 #include "input/KeyboardPort.h"
@@ -70,9 +70,10 @@ bool CScript::Open()
     if (m_text) {
         m_input = std::make_unique<std::istringstream>(*m_text);
     } else {
-        auto file = std::make_unique<std::ifstream>(m_path, std::ios::binary);
-        if (!file->is_open()) return false;
-        m_input = std::move(file);
+        // Read whole at once: a pipe or a device given as a script would stall the machine.
+        std::optional<std::string> content = ReadRegularFile(m_path, kLargestFile);
+        if (!content) return false;
+        m_input = std::make_unique<std::istringstream>(std::move(*content));
     }
     m_line.clear();
     m_position = 0;

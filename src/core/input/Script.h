@@ -33,6 +33,8 @@ public:
 
     // Seconds to wait after the start and after each pause character.
     static constexpr double kDelay = 1.0;
+    // A script is typed text; a larger file is no script.
+    static constexpr size_t kLargestFile = size_t{4} << 20;
     // The first line of a script file that asks to wait after each line.
     static constexpr const char* kWaitAfterLineDirective = "#wait-after-line";
     // A program that never asks for a key through the monitor gets the next line after this.

@@ -1,5 +1,7 @@
 #include "session/DriveConfiguration.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "common/Paths.h"
@@ -52,14 +54,25 @@ void CConfiguredDrives::DetachImage(int drive)
     if (drive >= 0 && drive < kDriveCount) m_attached[drive].reset();
 }
 
+CConfiguredDrives::FileVersion CConfiguredDrives::ConfigurationVersion() const
+{
+    struct stat info {};
+    if (::stat((m_programDirectory + kConfigurationFileName).c_str(), &info) != 0) return {};
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), static_cast<uint64_t>(info.st_size),
+            int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 DrivePaths CConfiguredDrives::ReadDrivePaths() const
 {
-    const DriveValues values = ReadDriveValues(m_programDirectory + kConfigurationFileName);
-    DrivePaths paths;
-    for (int drive = 0; drive < kDriveCount; ++drive) {
-        paths[drive] = m_attached[drive] ? *m_attached[drive]
-                                         : MatchFileIgnoringCase(m_programDirectory + ToForwardSlashes(values[drive]));
+    const FileVersion version = ConfigurationVersion();
+    if (m_readVersion != version) {
+        const DriveValues values = ReadDriveValues(m_programDirectory + kConfigurationFileName);
+        for (int drive = 0; drive < kDriveCount; ++drive)
+            m_configuredPaths[drive] = MatchFileIgnoringCase(m_programDirectory + ToForwardSlashes(values[drive]));
+        m_readVersion = version;
     }
+    DrivePaths paths;
+    for (int drive = 0; drive < kDriveCount; ++drive) paths[drive] = m_attached[drive] ? *m_attached[drive] : m_configuredPaths[drive];
     return paths;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ bool WriteDriveValues(const std::string& configurationPath, const DriveValues& v
 int DriveIndexFromLetter(std::string_view letter);
 
 // The drives as the "Drives" section of the program directory's configuration file names
-// them, read from the file afresh at every question: a change made by the disk image
-// manager or by hand applies from the next transfer on. Values are relative to the program
+// them, read again whenever the file has changed since the last question (a transfer asks
+// only for the file's status): a change made by the disk image manager or by hand applies
+// from the next transfer on. Values are relative to the program
 // directory; a file name that is not found exactly matches one of the same folder without
 // regard to case, as the disk image manager matches it.
 //
@@ -42,8 +44,18 @@ public:
     DrivePaths ReadDrivePaths() const override;
 
 private:
+    // What tells one version of the configuration file from another.
+    struct FileVersion {
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modifiedNs = -1;
+        bool operator==(const FileVersion&) const = default;
+    };
+    FileVersion ConfigurationVersion() const;
+
     std::string m_programDirectory;
     std::array<std::optional<std::string>, kDriveCount> m_attached;
+    mutable std::optional<FileVersion> m_readVersion;
+    mutable DrivePaths m_configuredPaths;
 };
 
 }  // namespace tervane

@@ -47,6 +47,9 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
       m_tapeSignal{[this](uint8_t* block, size_t samples) { m_tape.PlayBlock(block, samples); },
                    [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }}
 {
+    if (!m_configuration.GetReadError().empty())
+        m_dialogs.ShowError("The configuration file " + m_configuration.GetPath() + " could not be read (" +
+                            m_configuration.GetReadError() + "); Tervane runs on its built-in settings.");
     m_keyboard.SetNaturalKeyboard(m_settings.naturalKeyboard);
     m_keyboard.SetEmulateBkKeyboard(m_settings.emulateBkKeyboard);
     m_keyboard.SetJoystickEnabled(m_settings.joystickEnabled);

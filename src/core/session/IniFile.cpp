@@ -1,14 +1,13 @@
 #include "session/IniFile.h"
 
 #include <locale.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "common/Files.h"
 #include "common/Text.h"
@@ -99,18 +98,14 @@ std::vector<RawLine> SplitLines(std::string_view content)
     return lines;
 }
 
-// The first section of that name, for the const and non-const list alike.
-template <typename Sections>
-auto* FindSectionIn(Sections& sections, std::string_view name)
+// The key of a section name in the index: trimmed, ASCII letters in lower case.
+std::string IndexKey(std::string_view name)
 {
-    decltype(&sections.front()) found = nullptr;
-    for (auto& section : sections) {
-        if (SameName(section.name, name)) {
-            found = &section;
-            break;
-        }
+    std::string key(Trim(name));
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return found;
+    return key;
 }
 
 std::string_view SkipByteOrderMark(std::string_view text)
@@ -120,15 +115,10 @@ std::string_view SkipByteOrderMark(std::string_view text)
     return text;
 }
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path)
+// The whole file, or nothing when it cannot be read, with the cause in *error.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr)
 {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) return std::nullopt;
-    return std::move(content).str();
+    return ReadRegularFile(path, CIniFile::kLargestFile, error);
 }
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -147,7 +137,9 @@ bool IsWritable(std::string_view section, std::string_view key, std::string_view
 
 CIniFile::CIniFile(std::string path) : m_path(std::move(path))
 {
-    if (const std::optional<std::string> content = ReadWholeFile(m_path)) Parse(*content);
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) != 0 && errno == ENOENT) return;  // no file: all defaults
+    if (const std::optional<std::string> content = ReadWholeFile(m_path, &m_readError)) Parse(*content);
 }
 
 CIniFile CIniFile::FromText(std::string_view text)
@@ -165,21 +157,30 @@ void CIniFile::Parse(std::string_view text)
         const Line line = ClassifyLine(raw.text);
         if (line.kind == Line::kSection) {
             current = FindSection(line.name);
-            if (!current) {
-                m_sections.push_back(Section{std::string(line.name), {}});
-                current = &m_sections.back();
-            }
+            if (!current) current = &AddSection(line.name);
         } else if (line.kind == Line::kEntry && current) {
             current->entries.push_back(Entry{std::string(line.name), LookupValue(line.value)});
         }
     }
 }
 
-CIniFile::Section* CIniFile::FindSection(std::string_view name) { return FindSectionIn(m_sections, name); }
+CIniFile::Section* CIniFile::FindSection(std::string_view name)
+{
+    const auto found = m_sectionIndex.find(IndexKey(name));
+    return found == m_sectionIndex.end() ? nullptr : &m_sections[found->second];
+}
 
 const CIniFile::Section* CIniFile::FindSection(std::string_view name) const
 {
-    return FindSectionIn(m_sections, name);
+    const auto found = m_sectionIndex.find(IndexKey(name));
+    return found == m_sectionIndex.end() ? nullptr : &m_sections[found->second];
+}
+
+CIniFile::Section& CIniFile::AddSection(std::string_view name)
+{
+    m_sectionIndex.emplace(IndexKey(name), m_sections.size());
+    m_sections.push_back(Section{std::string(Trim(name)), {}});
+    return m_sections.back();
 }
 
 std::optional<std::string> CIniFile::Find(std::string_view section, std::string_view key) const
@@ -245,10 +246,7 @@ bool CIniFile::WriteText(std::string_view section, std::string_view key, std::st
 {
     if (!WriteProfileString(m_path, section, key, value)) return false;
     Section* target = FindSection(section);
-    if (!target) {
-        m_sections.push_back(Section{std::string(Trim(section)), {}});
-        target = &m_sections.back();
-    }
+    if (!target) target = &AddSection(section);
     const std::string stored = LookupValue(Trim(value));
     for (Entry& entry : target->entries) {
         if (SameName(entry.key, key)) {

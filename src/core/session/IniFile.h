@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tervane {
@@ -19,10 +20,14 @@ namespace tervane {
 // - a value is cut at 255 characters;
 // - lines without '=' and lines starting with ';' are ignored; CRLF and LF both end lines;
 // - a section that appears twice reads as one; of a key that appears twice, the first counts;
-// - a missing file reads as an empty one, so every lookup gives its default.
+// - a missing file reads as an empty one, so every lookup gives its default; so does a file
+//   that cannot be read, is no regular file or is larger than kLargestFile, with the cause
+//   kept for a message.
 class CIniFile {
 public:
     static constexpr size_t kMaxValueLength = 255;
+    // A configuration file is a few kilobytes; anything near this is no configuration.
+    static constexpr size_t kLargestFile = size_t{1} << 20;
 
     CIniFile() = default;
     // Reads the file at path; a missing or unreadable file leaves the configuration empty.
@@ -32,6 +37,8 @@ public:
     static CIniFile FromText(std::string_view text);
 
     const std::string& GetPath() const { return m_path; }
+    // Why an existing file could not be read; empty when it was read or is missing.
+    const std::string& GetReadError() const { return m_readError; }
 
     // The value as stored, or nothing when the section or key is absent.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -66,9 +73,14 @@ private:
     void Parse(std::string_view text);
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
+    Section& AddSection(std::string_view name);
 
     std::string m_path;
+    std::string m_readError;
     std::vector<Section> m_sections;
+    // Each section's place in m_sections by its name in lower case, so that a file of many
+    // sections reads in linear time.
+    std::unordered_map<std::string, size_t> m_sectionIndex;
 };
 
 // Sets one key of an INI file the way the Windows WritePrivateProfileString does, touching

@@ -69,6 +69,7 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     // The count divides each second into slices and sound chunks; zero or a negative count
     // has no such meaning, so it counts as no value at all.
     if (s.cpuSetsPerSecond <= 0) s.cpuSetsPerSecond = Settings::kDefaultSetsPerSecond;
+    s.cpuSetsPerSecond = std::min(s.cpuSetsPerSecond, Settings::kMaxSetsPerSecond);
     s.showPerformance = file.ReadYesNo(options, "Show perfomance string", s.showPerformance);
     s.showAccessViolationDialog =
         file.ReadYesNo(options, "Show dialog on access violation", s.showAccessViolationDialog);

@@ -34,6 +34,9 @@ inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:"
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
     static constexpr int32_t kMaxVolume = 100;
+    // More slices a second than this leave too little work in each to pace the run by
+    // (at the end, none: a slice of no sound units never ends the second).
+    static constexpr int32_t kMaxSetsPerSecond = 1000;
 
     // "Directories": folders under the program directory, each ending in one '/'.
     std::string programsDirectory;  // program files (.bin)

@@ -34,7 +34,9 @@ std::optional<std::vector<uint8_t>> ReadTapeFile(const std::string& path)
 {
     CStateFile file;
     if (!file.Open(path, true)) return std::nullopt;
-    const std::optional<std::vector<uint8_t>> chunk = file.ReadChunk(CStateFile::kChunkTape);
+    // Each code stands for at least one packed byte, so the longest tape bounds the chunk.
+    constexpr uint32_t kLargestChunk = kCountSize + 2 * (kLongestTapeWave / 8);
+    const std::optional<std::vector<uint8_t>> chunk = file.ReadChunk(CStateFile::kChunkTape, kLargestChunk);
     if (!chunk || chunk->size() < kCountSize) return std::nullopt;
     const uint32_t packedSize = GetLittleEndian<uint32_t>(chunk->data());
     if (packedSize > kLongestTapeWave / 8) return std::nullopt;

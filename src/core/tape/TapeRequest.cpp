@@ -1,6 +1,8 @@
 #include "tape/TapeRequest.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "common/HostDialogs.h"
@@ -51,7 +53,9 @@ constexpr uint16_t kRoutineStackUse = 12;
 
 uint16_t At(uint16_t base, uint16_t offset) { return static_cast<uint16_t>(base + offset); }
 
-// The block's name: cut at the first NUL, with every line feed and then every space removed.
+// The block's name: cut at the first NUL, with every line feed and then every space removed,
+// and reduced to a plain file name, so that the machine reads and writes only inside the
+// folders given to it.
 std::string BlockName(const CMotherboard& machine, uint16_t block)
 {
     std::string name;
@@ -60,7 +64,7 @@ std::string BlockName(const CMotherboard& machine, uint16_t block)
         if (c == '\0') break;
         if (c != '\n' && c != ' ') name += c;
     }
-    return name;
+    return PlainFileName(name);
 }
 
 // The routine copies its result cell into the block as it returns.
@@ -80,13 +84,53 @@ void ReturnToCaller(CMotherboard& machine)
 
 // The path chosen in a file dialog; its folder becomes the programs directory.
 std::optional<std::string> AskProgramPath(bool forSaving, const TapeRequestContext& context, IHostDialogs& dialogs,
-                                          TapeRequestOutcome& outcome)
+                                          TapeRequestOutcome& outcome, const std::string& reason)
 {
     FileDialogRequest request{outcome.programsDirectory.value_or(context.programsDirectory),
                               forSaving ? std::string() : kFilterProgramFiles, {}};
-    std::optional<std::string> path = forSaving ? dialogs.AskSaveFile(request) : dialogs.AskOpenFile(request);
+    std::optional<std::string> path = forSaving         ? dialogs.AskSaveFile(request)
+                                      : reason.empty() ? dialogs.AskOpenFile(request)
+                                                       : dialogs.OfferOpenFile(reason, request);
     if (path) outcome.programsDirectory = DirectoryOfPath(*path);
     return path;
+}
+
+// The folders a load looks in: the default one first, then the other one, so that a
+// program finds what it saved itself.
+std::vector<std::string> LoadFolders(const TapeRequestContext& context)
+{
+    std::vector<std::string> folders{context.programsDirectory, context.userSavesDirectory};
+    if (context.useSavesDirectoryAsDefault) std::swap(folders[0], folders[1]);
+    if (folders[0] == folders[1]) folders.pop_back();
+    return folders;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// The file of that name in the folders: by its exact name in any of them first, then
+// without regard to case.
+std::optional<std::string> FindProgram(const std::string& name, const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders) {
+        if (IsRegularFile(folder + name)) return folder + name;
+    }
+    for (const std::string& folder : folders) {
+        const std::string match = MatchFileIgnoringCase(folder + name);
+        if (IsRegularFile(match)) return match;
+    }
+    return std::nullopt;
+}
+
+std::string NotFoundReason(const std::string& name, const std::vector<std::string>& folders)
+{
+    std::string text = "The program \"" + name + "\" is in neither of the folders the load looked in";
+    if (folders.size() == 1) text = "The program \"" + name + "\" is not in the folder the load looked in";
+    for (const std::string& folder : folders) text += "\n" + folder;
+    return text + "\n\nChoose the file to load?";
 }
 
 void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeRequestContext& context,
@@ -99,10 +143,17 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeReq
     const bool nameFromBlock = !outcome.pendingNameUsed;
     std::string path;
     bool cancelled = false;
+    bool declined = false;
     if (!name.empty()) {
-        path = MatchFileIgnoringCase((context.useSavesDirectoryAsDefault ? context.userSavesDirectory
-                                                                         : context.programsDirectory) + name);
-    } else if (std::optional<std::string> chosen = AskProgramPath(false, context, dialogs, outcome)) {
+        const std::vector<std::string> folders = LoadFolders(context);
+        if (std::optional<std::string> found = FindProgram(name, folders)) {
+            path = std::move(*found);
+        } else if (std::optional<std::string> chosen = AskProgramPath(false, context, dialogs, outcome, NotFoundReason(name, folders))) {
+            path = *chosen;
+        } else {
+            declined = true;
+        }
+    } else if (std::optional<std::string> chosen = AskProgramPath(false, context, dialogs, outcome, {})) {
         path = *chosen;
     } else {
         SetResult(machine, block, kResultCancelled);
@@ -110,11 +161,15 @@ void Load(CMotherboard& machine, uint16_t block, std::string name, const TapeReq
     }
 
     std::optional<ProgramFile> program;
-    if (!cancelled) program = ReadProgramFile(path, ShortProgramFile::kPadWithZeros);
+    if (!cancelled && !declined) program = ReadProgramFile(path, ShortProgramFile::kPadWithZeros);
+    // A name not found was reported with the offer to choose a file; declining it leaves
+    // the request not done, as a tape without that name would.
     if (!program) {
-        std::vector<char> text(path.size() + 128);
-        std::snprintf(text.data(), text.size(), kTextCantOpenStopCpu, path.c_str());
-        if (dialogs.AskYesNo(text.data())) machine.Stop();
+        if (!declined) {
+            std::vector<char> text(path.size() + 128);
+            std::snprintf(text.data(), text.size(), kTextCantOpenStopCpu, path.c_str());
+            if (dialogs.AskYesNo(text.data())) machine.Stop();
+        }
     } else {
         // The header keeps the address the tape gives; the data goes where the block says,
         // when it names an address.
@@ -153,7 +208,7 @@ void Save(CMotherboard& machine, uint16_t block, const std::string& name, const 
     std::string path;
     if (!name.empty()) {
         path = context.userSavesDirectory + name;
-    } else if (std::optional<std::string> chosen = AskProgramPath(true, context, dialogs, outcome)) {
+    } else if (std::optional<std::string> chosen = AskProgramPath(true, context, dialogs, outcome, {})) {
         path = *chosen;
     } else {
         SetResult(machine, block, kResultCancelled);
@@ -164,8 +219,11 @@ void Save(CMotherboard& machine, uint16_t block, const std::string& name, const 
         const uint16_t length = machine.PeekWord(At(block, kBlockLength));
         ProgramFile program{address, std::vector<uint8_t>(length)};
         for (uint16_t i = 0; i < length; ++i) program.data[i] = machine.PeekByte(static_cast<uint16_t>(address + i));
-        // A save that fails leaves a file of the same name as it was.
-        if (WriteProgramFile(path, program)) {
+        // A save that fails leaves a file of the same name as it was, and says why.
+        std::string error;
+        if (!WriteProgramFile(path, program, &error)) {
+            dialogs.ShowError("The program could not be saved to \"" + path + "\": " + error);
+        } else {
             SetResult(machine, block, kResultDone);
             // A save of no bytes writes no data, so no checksum, and leaves R5 at the address.
             if (length != 0) machine.PokeWord(kCellChecksum, TapeChecksum(program.data));

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/Files.h"
+
 namespace tervane {
 
 namespace {
 
 // Far beyond any picture of the screen; keeps a hostile header from asking for gigabytes.
 constexpr uint64_t kMaxPixels = uint64_t{4096} * 4096;
+// The largest file that can hold such a picture, with room for ancillary chunks.
+constexpr size_t kLargestFile = size_t{128} << 20;
 
 void SetError(std::string* error, std::string text)
 {
@@ -39,19 +43,39 @@ bool WritePng(const std::filesystem::path& path, const ScreenPicture& picture, s
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+    // Written to memory first: libpng's own file writing removes the target when it fails.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
         SetError(error, image.message);
         png_image_free(&image);
         return false;
     }
-    return true;
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
+        SetError(error, image.message);
+        png_image_free(&image);
+        return false;
+    }
+    bytes.resize(size);
+    return WriteFileReplacing(path.string(), bytes, error);
 }
 
 std::optional<RgbPicture> ReadPng(const std::filesystem::path& path, std::string* error)
 {
+    std::string cause;
+    const std::optional<std::string> bytes = ReadRegularFile(path.string(), kLargestFile, &cause);
+    if (!bytes) {
+        SetError(error, cause);
+        return std::nullopt;
+    }
+    return DecodePng(*bytes, error);
+}
+
+std::optional<RgbPicture> DecodePng(std::string_view bytes, std::string* error)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         SetError(error, image.message);
         png_image_free(&image);
         return std::nullopt;
