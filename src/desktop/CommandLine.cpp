@@ -101,7 +101,12 @@ CommandLineResult ParseCommandLine(const CommandLine& commandLine)
     CommandLineResult result;
     const std::vector<std::string>& arguments = commandLine.arguments;
     auto name = [&](FileKind kind, const std::string& path) {
-        result.files.Name(kind, FromWorkingDirectory(commandLine.workingDirectory, path));
+        if (kind == FileKind::Other)
+            result.unknownFiles.push_back(PathFromWorkingDirectory(commandLine.workingDirectory, path));
+        else if (kind == FileKind::Disk)
+            result.files.Name(kind, PathFromWorkingDirectory(commandLine.workingDirectory, path));
+        else
+            result.files.Name(kind, FromWorkingDirectory(commandLine.workingDirectory, path));
     };
 
     bool optionsEnded = false;

@@ -5,6 +5,7 @@ namespace tervane {
 // The main window's commands, in the order of its menus.
 enum class Command {
     // File
+    Open,
     LoadState,
     SaveState,
     LoadTape,
@@ -31,6 +32,7 @@ enum class Command {
     EmulateTapeLoad,
     EmulateTapeSave,
     ImageManager,
+    Firmware,
     ShowPerformance,
     // Debug
     Break,

@@ -25,6 +25,7 @@
 #include "desktop/DebugAddressDialog.h"
 #include "desktop/DebugPanes.h"
 #include "desktop/EmulationLoop.h"
+#include "desktop/FirmwareDialog.h"
 #include "desktop/FullScreen.h"
 #include "desktop/ImageManagerDialog.h"
 #include "desktop/KeyMapping.h"
@@ -36,6 +37,7 @@
 #include "desktop/ProgramInfo.h"
 #include "desktop/ScreenWidget.h"
 #include "session/EmulatorSession.h"
+#include "session/FileChecks.h"
 
 namespace tervane {
 
@@ -160,6 +162,7 @@ void CMainWindow::TakeOverCommandLine(const std::string& handOverText)
         AttachDisks(result.disks);
         m_session->StartNamedFiles();
         ShowStartedFiles();
+        ReportUnknownFiles(result.unknownFiles);
     }
     BringToFront();
 }
@@ -194,6 +197,49 @@ void CMainWindow::SaveState()
     if (!path) return;
     m_session->SaveMemoryState(*path);
     if (std::string folder = DirectoryOfPath(*path); !folder.empty()) settings.memoryDirectory = std::move(folder);
+}
+
+void CMainWindow::OpenWithDialog()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    const std::vector<std::string>& recent = m_session->RecentFiles();
+    const std::string folder = recent.empty() ? m_session->GetSettings().programsDirectory : DirectoryOfPath(recent.front());
+    const std::optional<std::string> path = m_dialogs.AskOpenFile({folder, kFilterOpenFiles, ""});
+    if (path) OpenFile(*path);
+}
+
+bool CMainWindow::OpenFile(const std::string& path)
+{
+    if (!m_session->OpenFileByType(path)) return false;
+    m_session->AddRecentFile(path);
+    UpdateRecentFilesMenu();
+    ShowStartedFiles();
+    m_debugPanes->Reload();
+    return true;
+}
+
+void CMainWindow::ReportUnknownFiles(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) m_dialogs.ShowError(UnknownKindMessage(path));
+}
+
+void CMainWindow::ShowFirmware(const std::string& problem)
+{
+    if (m_firmwareShown) return;
+    m_firmwareShown = true;
+    {
+        CFullScreenGuard guard(m_fullScreen.get());
+        CFirmwareDialog dialog(*m_session, QString::fromStdString(problem), this);
+        dialog.exec();
+    }
+    m_firmwareShown = false;
+    // The machine that was asked for starts once its firmware is there, without a restart.
+    const int type = m_session->RequestedMachineType();
+    if (m_session->MachineType() == 0 && m_session->FirmwareProblem(type).empty() && m_session->BuildMachine(type)) {
+        m_debugPanes->Reload();
+        m_debugPanes->ShowRunState();
+    }
+    UpdateCommands();
 }
 
 void CMainWindow::LoadTape()
@@ -327,8 +373,12 @@ void CMainWindow::dropEvent(QDropEvent* event)
     if (file.isEmpty()) return;
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    m_session->OpenFileByType(QFile::encodeName(file).toStdString());
-    ShowStartedFiles();
+    // After the drop has finished: a message about the file must not hold the drag source.
+    const std::string path = QFile::encodeName(file).toStdString();
+    QTimer::singleShot(0, this, [this, path] {
+        OpenFile(path);
+        UpdateCommands();
+    });
 }
 
 void CMainWindow::keyPressEvent(QKeyEvent* event)

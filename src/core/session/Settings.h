@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tervane {
@@ -13,18 +14,12 @@ inline constexpr const char* kSectionDirectories = "Directories";
 inline constexpr const char* kSectionRomModules = "Rom modules";
 inline constexpr const char* kSectionDrives = "Drives";
 
-// The "Options" keys of the debug panes' visibility, which the View menu writes back.
-inline constexpr const char* kKeyShowDebugWindow = "Show debug window";
-inline constexpr const char* kKeyShowRegistersAndMemoryDump = "Show registers and memory dump";
-// The key of the keyboard mode in "Options", which the program writes back when changed.
-inline constexpr const char* kNaturalKeyboardKey = "Natural keyboard";
-
 // Keys of the "Drives" section, drives A: to D:.
 inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
 
 // The start-up settings of the "Directories" and "Options" sections, with their built-in
-// values where the file has no key. Menu toggles change the running program's copies only;
-// only the debug panes' visibility and the keyboard mode are written back (by the session).
+// values where the file has no key. The options that menus toggle are written back when
+// they change (by the session).
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
 
@@ -63,6 +58,34 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// The yes/no options that the menus toggle and the configuration file keeps.
+enum class OptionId {
+    Speaker,
+    Covox,
+    NaturalKeyboard,
+    EmulateBkKeyboard,
+    Joystick,
+    ColorMode,
+    AdaptiveBW,
+    PreserveMode,
+    EmulateTapeLoad,
+    EmulateTapeSave,
+    UseSavesDirectory,
+    ShowPerformance,
+    ShowRegistersAndMemoryDump,
+    ShowDebugWindow,
+};
+
+// Where an option lives in the configuration file and in the settings.
+struct OptionKey {
+    OptionId option;
+    const char* section;
+    const char* key;
+    bool Settings::*member;
+};
+std::span<const OptionKey> OptionKeys();
+const OptionKey& KeyOf(OptionId option);
 
 // The built-in settings for a program directory (ending in '/').
 Settings DefaultSettings(const std::string& programDirectory);
