@@ -236,7 +236,6 @@ constexpr ScenarioOption kOptions[] = {
      NoArguments<step::StepOver>},
     {"--regs", "", "print R0..R5, SP, PC and PSW in octal", NoArguments<step::PrintRegisters>},
     {"--dump", "ADDR N", "print N words from octal ADDR in octal, 8 a line", Dump},
-    {"--break", "ADDR", "stop the run at octal ADDR and print the registers", Break},
     {"--print-listing", "FROM TO FILE.pdf",
      "print the code listing from octal FROM up to TO into a PDF file, 60 lines a page", PrintListing},
     {"--print-screen", "FILE.pdf", "print the picture into a PDF file, black on white", AsGiven<step::PrintScreen>},

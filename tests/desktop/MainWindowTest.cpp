@@ -136,9 +136,12 @@ TEST_F(MainWindowTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
     EXPECT_EQ(Session().Machine(), nullptr);
 
     // Commands on the machine have nothing to act on.
-    for (const Command id : {Command::RunCpu, Command::Accelerate, Command::SlowDown, Command::NormalSpeed,
-                                Command::Break})
+    for (const Command id : {Command::Accelerate, Command::SlowDown, Command::NormalSpeed, Command::Break})
         EXPECT_FALSE(Action(id).isEnabled()) << Action(id).text().toStdString();
+    // Run CPU tries the machine again, and is told again what is missing.
+    Trigger(Command::RunCpu);
+    EXPECT_EQ(m_host.Errors().size(), 2u);
+    EXPECT_EQ(Session().Machine(), nullptr);
     for (const Command id :
          {Command::MachineBasic, Command::MachineFocal, Command::MachineExtended32K, Command::MachineFloppy})
         EXPECT_FALSE(Action(id).isChecked()) << Action(id).text().toStdString();
@@ -170,6 +173,8 @@ TEST_F(MainWindowTest, StartUpTellsOfMissingFirmwareOnce)
     for (const char* program : {"", "game.bin"}) {
         m_host = CFileDialogHost();
         Create(false);
+        std::filesystem::create_directory(m_directory->Path() + "bin");
+        std::ofstream(m_directory->Path() + "bin/game.bin", std::ios::binary).write("\x00\x10\x02\x00\x01\x02", 6);
         Session().Pending().program = program;
         Start();
         EXPECT_EQ(m_host.Errors().size(), 1u) << "program named: '" << program << "'";
@@ -583,13 +588,14 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         menus << items;
     }
     const QList<QStringList> expected = {
-        {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "&Print...", "|", "E&xit\tAlt+F4"},
+        {"&File", "&Open...\tCtrl+O", "Recent &Files", "|", "&Load State...", "&Save State...", "|", "Load &Tape...", "|",
+         "&Print...", "|", "E&xit\tAlt+F4"},
         {"&Edit", "&Paste\tCtrl+Shift+V"},
         {"&CPU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
          "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed"},
         {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "|", "&Natural Keyboard", "Emulate BK &Keyboard", "Enable Jo&ystick", "|",
          "Use Saves &directory as default (BASIC or Focal)", "Emulate Tape L&oading", "Emulate Tape S&aving", "|",
-         "&Disk Image manager...\tAlt+I", "|", "Show &Performance on Status Bar"},
+         "&Disk Image manager...\tAlt+I", "&Firmware...", "|", "Show &Performance on Status Bar"},
         {"&Debug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
          "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
          "Set &Address...\tF8"},
@@ -889,6 +895,8 @@ bool Drop(QWidget& window, const QList<QUrl>& urls)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     drop.ignore();
     QApplication::sendEvent(&window, &drop);
+    // The file is opened once the drop is over.
+    QCoreApplication::processEvents();
     return drop.isAccepted();
 }
 
