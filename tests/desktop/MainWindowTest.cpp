@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -32,6 +33,7 @@
 #include "desktop/DebugViewModel.h"
 #include "desktop/EditTableModel.h"
 #include "desktop/RegistersPane.h"
+#include "desktop/FirmwareDialog.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ScreenWidget.h"
@@ -967,6 +969,64 @@ TEST_F(MainWindowTest, TheTitleNamesTheFileLastOpened)
     m_host.QueueFile(bogus);
     Trigger(Command::LoadState);
     EXPECT_EQ(Window().windowTitle(), "dropped.wav - Tervane");
+}
+
+// File, Open... takes every kind through the same road as a drop, and the file opened
+// heads the recent files, which open it again.
+TEST_F(MainWindowTest, OpenTakesAnyKindAndKeepsTheRecentFiles)
+{
+    Open(false);
+    const std::string song = m_directory->Path() + "song.wav";
+    ASSERT_TRUE(WriteWaveFile(song, std::vector<uint8_t>(1000, 0x80)));
+    m_host.QueueFile(song);
+    Trigger(Command::Open);
+    ASSERT_FALSE(m_host.Requests().empty());
+    EXPECT_NE(m_host.Requests().back().request.filter.find("*.bkscript"), std::string::npos);
+    EXPECT_EQ(Window().windowTitle(), "song.wav - Tervane");
+    EXPECT_EQ(Session().RecentFiles(), std::vector<std::string>{song});
+    ASSERT_EQ(Window().RecentFilesMenu()->actions().size(), 1);
+    EXPECT_EQ(Window().RecentFilesMenu()->actions()[0]->text().toStdString(), song);
+
+    // A file that is refused is told of, and neither changes the title nor joins the list.
+    const std::string notes = m_directory->Path() + "notes.txt";
+    std::ofstream(notes) << "text";
+    m_host.QueueFile(notes);
+    Trigger(Command::Open);
+    ASSERT_FALSE(m_host.Errors().empty());
+    EXPECT_NE(m_host.Errors().back().find(notes), std::string::npos);
+    EXPECT_EQ(Window().windowTitle(), "song.wav - Tervane");
+    EXPECT_EQ(Session().RecentFiles(), std::vector<std::string>{song});
+}
+
+// Without firmware the first start has no machine; once the firmware dialog has taken the
+// files, the machine starts without a restart.
+TEST_F(MainWindowTest, TheMachineStartsOnceTheFirmwareIsImported)
+{
+    TERVANE_REQUIRE_ROMS();
+    Create(false);
+    Start();
+    ASSERT_EQ(Session().Machine(), nullptr);
+    QString report;
+    QStringList states;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CFirmwareDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QStringList files;
+        for (const char* name : {"monit10.rom", "basic10_1.rom", "basic10_2.rom", "basic10_3.rom"})
+            files << QString::fromStdString((test::RomDir() / name).string());
+        dialog->Import(files, false);
+        report = dialog->Report();
+        for (int row = 0; row < dialog->Table().rowCount(); ++row) states << dialog->Table().item(row, 1)->text();
+        dialog->reject();
+    });
+    Window().ShowFirmware("Run BK0010(01) cannot start");
+
+    EXPECT_EQ(states, QStringList({"found", "found", "found", "found", "missing", "missing", "missing"}));
+    EXPECT_EQ(report.count(QStringLiteral(" is now the ")), 4) << report.toStdString();
+    ASSERT_NE(Session().Machine(), nullptr);
+    EXPECT_EQ(Session().MachineType(), 1);
+    EXPECT_TRUE(Session().IsMachineRunning());
+    EXPECT_TRUE(std::filesystem::exists(m_directory->Path() + "roms/monit10.rom"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -290,6 +291,35 @@ TEST(ModuleLoadTest, PowerOnStartsTheMonitor)
         EXPECT_EQ(Oct(board->GetPSW()), Oct(0340)) << type;
         EXPECT_EQ(Oct(board->PeekWord(CMotherboard::kRegSystem)), Oct(0100300)) << type;
     }
+}
+
+// The modules a variant is said to need are the ones its power-on loads, so that the
+// firmware check before a build asks for no more and no less.
+TEST(ModuleLoadTest, EachVariantLoadsTheModulesItIsSaidToNeed)
+{
+    class CRecordingLocator : public IRomLocator {
+    public:
+        explicit CRecordingLocator(const IRomLocator& inner) : m_inner(inner) {}
+        std::string ModulePath(const char* key) const override
+        {
+            keys.emplace_back(key);
+            return m_inner.ModulePath(key);
+        }
+        mutable std::vector<std::string> keys;
+
+    private:
+        const IRomLocator& m_inner;
+    };
+    CMadeUpRoms roms;
+    for (int type = 1; type <= 4; ++type) {
+        CRecordingLocator locator(roms.Locator());
+        auto board = CreateMotherboard(type);
+        board->AttachRomLocator(&locator);
+        board->PowerOn(0100000);
+        const std::span<const char* const> said = RomModuleKeys(type);
+        EXPECT_EQ(locator.keys, std::vector<std::string>(said.begin(), said.end())) << type;
+    }
+    EXPECT_TRUE(RomModuleKeys(5).empty());
 }
 
 // The message of the file error that stops the power-on.

@@ -493,14 +493,10 @@ bool CEmulatorSession::StartNamedFiles()
 
 bool CEmulatorSession::LoadTapeFile(const std::string& path)
 {
-    if (const std::string problem = UnreadableFileProblem(path); !problem.empty()) {
-        m_dialogs.ShowError(problem);
-        return false;
-    }
     const bool wave = EndsWithIgnoringCase(path, ".wav");
     if (!(wave ? m_tape.LoadWav(path) : m_tape.LoadTap(path))) {
-        m_dialogs.ShowError("'" + path + "' is not a tape Tervane can play: " +
-                            (wave ? "it is not a wave file of PCM samples." : "it is not a .tap file or it is damaged."));
+        std::string problem = OpenProblem(FileKind::Tape, path);
+        m_dialogs.ShowError(problem.empty() ? "'" + path + "' could not be read." : std::move(problem));
         return false;
     }
     TapeRecordInfo record;

@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "files/MemoryState.h"
+#include "common/Text.h"
+#include "common/WaveFile.h"
 #include "files/ProgramFile.h"
+#include "tape/TapeFile.h"
 
 namespace tervane {
 
@@ -34,8 +37,8 @@ std::string UnreadableFileProblem(const std::string& path)
 
 std::string OpenProblem(FileKind kind, const std::string& path)
 {
-    if (kind == FileKind::Other) return UnknownKindMessage(path);
     if (std::string problem = UnreadableFileProblem(path); !problem.empty()) return problem;
+    if (kind == FileKind::Other) return UnknownKindMessage(path);
     switch (kind) {
     case FileKind::State: {
         CMemoryState state;
@@ -57,6 +60,11 @@ std::string OpenProblem(FileKind kind, const std::string& path)
         return {};
     }
     case FileKind::Tape:
+        if (EndsWithIgnoringCase(path, ".wav") ? !ReadWaveFile(path) : !ReadTapeFile(path))
+            return Quoted(path) + " is not a tape Tervane can play: " +
+                   (EndsWithIgnoringCase(path, ".wav") ? "it is not a wave file of PCM samples."
+                                                       : "it is not a .tap file or it is damaged.");
+        return {};
     case FileKind::Script:
     case FileKind::Other:
         break;

@@ -12,8 +12,8 @@ std::string UnreadableFileProblem(const std::string& path);
 
 // Why the file at path cannot be opened as a file of its kind, checked before anything
 // the emulator runs is touched: a memory state must hold the whole machine of its
-// variant, a program file all the bytes its header gives, a disk image whole sectors.
-// Tapes are told apart only once read. Empty when it can be opened.
+// variant, a program file all the bytes its header gives, a tape must decode, a disk
+// image hold whole sectors. Empty when it can be opened.
 std::string OpenProblem(FileKind kind, const std::string& path);
 
 // The message for a file of no kind the emulator opens.
