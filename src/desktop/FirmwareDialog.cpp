@@ -39,11 +39,10 @@ CFirmwareDialog::CFirmwareDialog(CEmulatorSession& session, const QString& probl
 {
     setWindowTitle(QStringLiteral("Firmware"));
     auto* layout = new QVBoxLayout(this);
-    if (!problem.isEmpty()) {
-        auto* problemLabel = new QLabel(problem, this);
-        problemLabel->setWordWrap(true);
-        layout->addWidget(problemLabel);
-    }
+    m_problem = new QLabel(problem, this);
+    m_problem->setWordWrap(true);
+    m_problem->setVisible(!problem.isEmpty());
+    layout->addWidget(m_problem);
     auto* hint = new QLabel(QStringLiteral("The BK firmware (ROM dumps) is not part of Tervane. Import your files: the "
                                            "dumps Tervane knows are recognised by their checksum, whatever their names."),
                             this);
@@ -74,7 +73,9 @@ CFirmwareDialog::CFirmwareDialog(CEmulatorSession& session, const QString& probl
     layout->addWidget(buttons);
 
     Reload();
-    resize(fontMetrics().averageCharWidth() * 110, fontMetrics().height() * 24);
+    // Room for the seven modules and their paths.
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() + 8 * m_table->verticalHeader()->defaultSectionSize());
+    resize(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 130, sizeHint().height());
 }
 
 void CFirmwareDialog::Reload()
@@ -85,12 +86,17 @@ void CFirmwareDialog::Reload()
         const FirmwareModule& module = modules[static_cast<size_t>(row)];
         QString file = LocalName(module.path.empty() ? module.expectedPath : module.path);
         if (module.dump) file += QStringLiteral(" (%1)").arg(QString::fromLatin1(module.dump->description));
-        if (!module.problem.empty() && module.state != FirmwareState::Found) file = QString::fromStdString(module.problem);
         m_table->setItem(row, kColumnModule, new QTableWidgetItem(QString::fromLatin1(module.key)));
-        m_table->setItem(row, kColumnState, new QTableWidgetItem(StateText(module)));
+        auto* state = new QTableWidgetItem(StateText(module));
+        state->setToolTip(QString::fromStdString(module.problem));
+        m_table->setItem(row, kColumnState, state);
         m_table->setItem(row, kColumnFile, new QTableWidgetItem(file));
     }
     m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    if (m_problem->isVisible() && m_session.MachineType() == 0 &&
+        m_session.FirmwareProblem(m_session.RequestedMachineType()).empty())
+        m_problem->setText(QStringLiteral("The machine has all its firmware now: it starts when this window closes."));
 }
 
 void CFirmwareDialog::ChooseFiles(bool forSelectedModule)
@@ -98,7 +104,8 @@ void CFirmwareDialog::ChooseFiles(bool forSelectedModule)
     QFileDialog dialog(this, QStringLiteral("Import Firmware"));
     dialog.setOptions(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(forSelectedModule ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
-    dialog.setNameFilters({QStringLiteral("ROM images (*.rom *.ROM *.bin *.BIN)"), QStringLiteral("All files (*)")});
+    // Dumps go by any name; the checksum tells them apart.
+    dialog.setNameFilters({QStringLiteral("All files (*)"), QStringLiteral("ROM images (*.rom *.ROM *.bin *.BIN)")});
     if (dialog.exec() == QDialog::Accepted) Import(dialog.selectedFiles(), forSelectedModule);
 }
 

@@ -34,6 +34,7 @@ private:
     void ChooseFiles(bool forSelectedModule);
 
     CEmulatorSession& m_session;
+    QLabel* m_problem = nullptr;
     QLabel* m_report = nullptr;
     QTableWidget* m_table = nullptr;
 };

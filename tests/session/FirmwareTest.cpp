@@ -83,8 +83,9 @@ TEST_P(FirmwareLookupTest, FindsTheModule)
     EXPECT_EQ(module->state, GetParam().state);
     EXPECT_EQ(module->path, *GetParam().file ? firmware.Roms(GetParam().file) : std::string());
     EXPECT_EQ(module->expectedPath, firmware.Roms(KnownDumps()[size_t(module - modules.begin())].fileName));
-    if (*GetParam().message)
+    if (*GetParam().message) {
         EXPECT_NE(module->problem.find(GetParam().message), std::string::npos) << module->problem;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.CopyAll();
                        fs::remove(f.Roms("basic10_2.rom"));
                    },
-                   kRomBasic2, FirmwareState::Missing, "", "basic10_2.rom"}),
+                   kRomBasic2, FirmwareState::Missing, "", "missing: no file '"}),
     [](const ::testing::TestParamInfo<LookupCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(FirmwareTest, RenamedDumpsBootTheMachine)

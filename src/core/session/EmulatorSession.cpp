@@ -47,6 +47,10 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
                    [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }}
 {
     for (const OptionKey& option : OptionKeys()) ApplyOption(option.option);
+    // Scripts type into the emulated machine, so they wait by its time: on a busy host
+    // the machine may run slower than the host's clock, and a key typed by the host's
+    // clock would reach a machine not yet ready for it.
+    m_script.SetClock([this] { return static_cast<uint32_t>(EmulatedMilliseconds()); });
 }
 
 CEmulatorSession::~CEmulatorSession() { DestroyMachine(); }
@@ -193,11 +197,7 @@ uint64_t CEmulatorSession::EmulatedMilliseconds() const
     return m_sliceCount * 1000 / static_cast<uint64_t>(m_settings.cpuSetsPerSecond);
 }
 
-void CEmulatorSession::UseEmulatedClock()
-{
-    m_script.SetClock([this] { return static_cast<uint32_t>(EmulatedMilliseconds()); });
-    m_screen.SetClock([this] { return EmulatedMilliseconds(); });
-}
+void CEmulatorSession::UseEmulatedClock() { m_screen.SetClock([this] { return EmulatedMilliseconds(); }); }
 
 void CEmulatorSession::RunSlice(bool drawFrame)
 {

@@ -142,8 +142,8 @@ public:
     uint64_t SliceCount() const { return m_sliceCount; }
     // Emulated time since the session started, by slices run.
     uint64_t EmulatedMilliseconds() const;
-    // Times the script runner and the frame counter by emulated time instead of the
-    // host's clock, for runs that are not paced at real speed.
+    // Times the frame counter by emulated time instead of the host's clock, for runs that
+    // are not paced at real speed (scripts always go by emulated time).
     void UseEmulatedClock();
 
     // The machine's variant (kMachineBasic..kMachineFloppy), 0 while there is none.

@@ -45,7 +45,7 @@ std::string OpenProblem(FileKind kind, const std::string& path)
         if (!state.Open(path))
             return Quoted(path) + " is not a memory state Tervane can load: its header is wrong or of another revision.";
         if (const std::string missing = state.MissingPart(); !missing.empty())
-            return Quoted(path) + " is cut short or damaged: the machine's " + missing + " is missing or incomplete.";
+            return Quoted(path) + " is cut short or damaged: it does not hold the machine's " + missing + " whole.";
         return {};
     }
     case FileKind::Program:

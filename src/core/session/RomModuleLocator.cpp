@@ -50,13 +50,18 @@ std::string CRomModuleLocator::ModulePath(const char* key) const
     return found.empty() ? expected : found;
 }
 
-std::string CRomModuleLocator::FindByChecksum(const char* key, const std::string& expectedPath) const
+std::string CRomModuleLocator::FirmwareFolder(const std::string& expectedPath) const
 {
     // A missing key names the program directory itself; its modules go in roms/ then.
     std::string folder = DirectoryOfPath(expectedPath);
     if (folder.empty() || expectedPath.back() == '/') folder = m_programDirectory + kDefaultFirmwareFolder;
+    return folder;
+}
+
+std::string CRomModuleLocator::FindByChecksum(const char* key, const std::string& expectedPath) const
+{
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
+    std::filesystem::directory_iterator entries(FirmwareFolder(expectedPath), error);
     if (error) return {};
     int searched = 0;
     for (auto entry = std::filesystem::begin(entries); entry != std::filesystem::end(entries);
@@ -83,6 +88,8 @@ FirmwareModule CRomModuleLocator::Module(const char* key) const
     } else if (!IsRegularFile(module.path)) {
         module.state = FirmwareState::Missing;
         module.path.clear();
+        module.problem = "missing: no file '" + module.expectedPath + "', and no file in " +
+                         FirmwareFolder(module.expectedPath) + " has its checksum.";
     } else if (!module.problem.empty()) {
         module.state = FirmwareState::Unusable;
     } else {

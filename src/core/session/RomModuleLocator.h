@@ -47,6 +47,8 @@ public:
     FirmwareModule Module(const char* key) const;
 
 private:
+    // The folder searched by checksum: that of the expected path, roms/ for a missing key.
+    std::string FirmwareFolder(const std::string& expectedPath) const;
     // A file of the module's known dumps in the folder of the expected path; empty if none.
     std::string FindByChecksum(const char* key, const std::string& expectedPath) const;
 
