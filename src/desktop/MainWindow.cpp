@@ -185,7 +185,7 @@ void CMainWindow::LoadState()
     CFullScreenGuard guard(m_fullScreen.get());
     const std::optional<std::string> path =
         m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, "", true});
-    // A file that is refused leaves the machine as it was, without a word.
+    // A file that is refused leaves the machine as it was; the session says why.
     if (path && m_session->LoadMemoryState(*path)) ShowOpenedFile(*path);
 }
 
