@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <optional>
 
@@ -91,6 +92,8 @@ CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    m_toolBar->setVisible(m_session->GetSettings().showToolBar);
+    statusBar()->setVisible(m_session->GetSettings().showStatusBar);
     UpdateCommands();
 }
 

@@ -268,12 +268,20 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
         {.id = Command::ToolBar,
          .menu = menu,
          .text = "&Toolbar",
-         .run = [this] { m_toolBar->setVisible(m_toolBar->isHidden()); },
+         .run =
+             [this, &session] {
+                 m_toolBar->setVisible(m_toolBar->isHidden());
+                 session.SetOption(OptionId::ShowToolBar, !m_toolBar->isHidden());
+             },
          .checked = [this] { return !m_toolBar->isHidden(); }},
         {.id = Command::StatusBar,
          .menu = menu,
          .text = "&Status Bar",
-         .run = [this] { statusBar()->setVisible(statusBar()->isHidden()); },
+         .run =
+             [this, &session] {
+                 statusBar()->setVisible(statusBar()->isHidden());
+                 session.SetOption(OptionId::ShowStatusBar, !statusBar()->isHidden());
+             },
          .checked = [this] { return !statusBar()->isHidden(); }},
         {.id = Command::DebugWindow,
          .menu = menu,

@@ -1029,5 +1029,21 @@ TEST_F(MainWindowTest, TheMachineStartsOnceTheFirmwareIsImported)
     EXPECT_TRUE(std::filesystem::exists(m_directory->Path() + "roms/monit10.rom"));
 }
 
+// The options the menus change hold at the next start, the bars' visibility among them.
+TEST_F(MainWindowTest, MenuOptionsHoldAtTheNextStart)
+{
+    Create(false);
+    for (const Command id : {Command::ToolBar, Command::StatusBar, Command::EmulateTapeSave, Command::Covox,
+                             Command::ColorMode})
+        Trigger(id);
+    const std::string directory = m_directory->Path();
+    m_window = std::make_unique<CMainWindow>(directory, m_host);
+    for (const Command id : {Command::ToolBar, Command::StatusBar, Command::Covox, Command::ColorMode})
+        EXPECT_FALSE(Action(id).isChecked()) << Action(id).text().toStdString();
+    EXPECT_TRUE(Action(Command::EmulateTapeSave).isChecked());
+    EXPECT_TRUE(Window().findChild<QToolBar*>()->isHidden());
+    EXPECT_FALSE(Session().Screen().IsColorMode());
+}
+
 }  // namespace
 }  // namespace tervane

@@ -370,6 +370,8 @@ void CEmulatorSession::ApplyOption(OptionId option)
     case OptionId::ShowPerformance:
     case OptionId::ShowRegistersAndMemoryDump:
     case OptionId::ShowDebugWindow:
+    case OptionId::ShowToolBar:
+    case OptionId::ShowStatusBar:
         break;  // read where they act
     }
 }

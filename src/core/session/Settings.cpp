@@ -37,6 +37,8 @@ std::span<const OptionKey> OptionKeys()
         {OptionId::ShowRegistersAndMemoryDump, kSectionOptions, "Show registers and memory dump",
          &Settings::showRegistersAndMemoryDump},
         {OptionId::ShowDebugWindow, kSectionOptions, "Show debug window", &Settings::showDebugWindow},
+        {OptionId::ShowToolBar, kSectionOptions, "Show toolbar", &Settings::showToolBar},
+        {OptionId::ShowStatusBar, kSectionOptions, "Show status bar", &Settings::showStatusBar},
     };
     return kKeys;
 }

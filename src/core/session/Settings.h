@@ -55,6 +55,8 @@ struct Settings {
     bool showAccessViolationDialog = true;
     bool showRegistersAndMemoryDump = false;
     bool showDebugWindow = false;
+    bool showToolBar = true;
+    bool showStatusBar = true;
 
     bool operator==(const Settings&) const = default;
 };
@@ -75,6 +77,8 @@ enum class OptionId {
     ShowPerformance,
     ShowRegistersAndMemoryDump,
     ShowDebugWindow,
+    ShowToolBar,
+    ShowStatusBar,
 };
 
 // Where an option lives in the configuration file and in the settings.
