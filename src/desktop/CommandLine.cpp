@@ -101,7 +101,12 @@ CommandLineResult ParseCommandLine(const CommandLine& commandLine)
     CommandLineResult result;
     const std::vector<std::string>& arguments = commandLine.arguments;
     auto name = [&](FileKind kind, const std::string& path) {
-        result.files.Name(kind, FromWorkingDirectory(commandLine.workingDirectory, path));
+        if (kind == FileKind::Other)
+            result.unknownFiles.push_back(PathFromWorkingDirectory(commandLine.workingDirectory, path));
+        else if (kind == FileKind::Disk)
+            result.files.Name(kind, PathFromWorkingDirectory(commandLine.workingDirectory, path));
+        else
+            result.files.Name(kind, FromWorkingDirectory(commandLine.workingDirectory, path));
     };
 
     bool optionsEnded = false;
@@ -168,7 +173,8 @@ std::string HelpText()
            "  -t, --tape FILE      open tape file FILE (.tap or .wav).\n"
            "      --disk LETTER FILE  put disk image FILE in drive A..D of the FDD machine for\n"
            "                       this run (tervane.ini is not changed).\n"
-           "  FILE                 open FILE by its extension: .bin, .msf, .tap, .wav, .bkscript.\n"
+           "  FILE                 open FILE by its extension: .bin, .msf, .tap, .wav, .bkscript,\n"
+           "                       or a disk image (.img, .bkd) for drive A: of the FDD machine.\n"
            "\n"
            "A FILE without a folder is taken from the directory that the configuration file\n"
            "names for its kind; a folder in the path becomes that directory.\n";

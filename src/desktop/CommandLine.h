@@ -43,6 +43,8 @@ struct CommandLineResult {
     NamedFiles files;
     // The disks named by --disk, in their order (a later one for a drive wins).
     std::vector<NamedDisk> disks;
+    // Bare files of no kind the emulator opens, to be named in a message.
+    std::vector<std::string> unknownFiles;
     // One line saying what is wrong, for Error.
     std::string message;
 };
@@ -57,8 +59,8 @@ struct CommandLineResult {
 //   --disk LETTER FILE  a disk image in drive A..D of the floppy machine for this run (the
 //                 configuration file is not changed); a file that cannot be read is an error
 //   -h, --help    the help text, and no start
-// A bare FILE is opened by its extension, as a dropped file is (other extensions, ".rom"
-// included, are ignored); after "--" every argument is a bare FILE. A later file of a kind
+// A bare FILE is opened by its extension, as a dropped file is (a disk image goes into
+// drive A:; other extensions, ".rom" included, are listed in unknownFiles); after "--" every argument is a bare FILE. A later file of a kind
 // replaces an earlier one, and a program file sets the start-up script, so a script named
 // after it replaces that script. A FILE without a folder is looked for in its kind's
 // directory; a folder in the path becomes that directory.

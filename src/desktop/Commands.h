@@ -5,6 +5,7 @@ namespace tervane {
 // The main window's commands, in the order of its menus.
 enum class Command {
     // File
+    Open,
     LoadState,
     SaveState,
     LoadTape,
@@ -38,6 +39,7 @@ enum class Command {
     ImageManager,
     TapeManager,
     RecordTape,
+    Firmware,
     ShowPerformance,
     // Debug
     Break,

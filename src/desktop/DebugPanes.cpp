@@ -98,21 +98,21 @@ void CDebugPanes::ToggleDebugWindow()
 {
     const bool shown = m_debugDock->isHidden();
     m_debugDock->setVisible(shown);
-    m_session.SetShowDebugWindow(shown);
+    m_session.SetOption(OptionId::ShowDebugWindow, shown);
 }
 
 void CDebugPanes::ToggleRegistersPane()
 {
     const bool shown = m_registersDock->isHidden();
     m_registersDock->setVisible(shown);
-    m_session.SetShowRegistersAndMemoryDump(shown);
+    m_session.SetOption(OptionId::ShowRegistersAndMemoryDump, shown);
 }
 
 bool CDebugPanes::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close) {
-        if (watched == m_debugDock) m_session.SetShowDebugWindow(false);
-        if (watched == m_registersDock) m_session.SetShowRegistersAndMemoryDump(false);
+        if (watched == m_debugDock) m_session.SetOption(OptionId::ShowDebugWindow, false);
+        if (watched == m_registersDock) m_session.SetOption(OptionId::ShowRegistersAndMemoryDump, false);
     }
     return QObject::eventFilter(watched, event);
 }

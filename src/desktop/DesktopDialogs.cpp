@@ -62,6 +62,14 @@ void CDesktopDialogs::ShowError(const std::string& text)
     box.exec();
 }
 
+void CDesktopDialogs::ShowFirmwareProblem(const std::string& text)
+{
+    if (m_firmwareProblemHandler)
+        m_firmwareProblemHandler(text);
+    else
+        ShowError(text);
+}
+
 std::optional<std::string> CDesktopDialogs::AskOpenFile(const FileDialogRequest& request)
 {
     return AskFile(request, false);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "common/HostDialogs.h"
 
@@ -19,6 +20,12 @@ public:
 
     AccessViolationAnswer AskAccessViolation(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    // Hands the problem to the handler (the main window's firmware dialog) when there is one.
+    void ShowFirmwareProblem(const std::string& text) override;
+    void SetFirmwareProblemHandler(std::function<void(const std::string&)> handler)
+    {
+        m_firmwareProblemHandler = std::move(handler);
+    }
     std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override;
     bool AskYesNo(const std::string& text) override;
@@ -28,6 +35,7 @@ private:
 
     QPointer<QWidget> m_window;
     CFullScreen* m_fullScreen = nullptr;
+    std::function<void(const std::string&)> m_firmwareProblemHandler;
 };
 
 }  // namespace tervane

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <optional>
 
@@ -27,6 +28,7 @@
 #include "desktop/DebugAddressDialog.h"
 #include "desktop/DebugPanes.h"
 #include "desktop/EmulationLoop.h"
+#include "desktop/FirmwareDialog.h"
 #include "desktop/FullScreen.h"
 #include "desktop/ImageManagerDialog.h"
 #include "desktop/KeyMapping.h"
@@ -42,6 +44,7 @@
 #include "desktop/TapeControlBar.h"
 #include "desktop/TapeManagerDialog.h"
 #include "session/EmulatorSession.h"
+#include "session/FileChecks.h"
 #include "sound/HeardSoundSink.h"
 
 namespace tervane {
@@ -108,6 +111,8 @@ CMainWindow::CMainWindow(std::string programDirectory, IHostDialogs& dialogs)
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    m_toolBar->setVisible(m_session->GetSettings().showToolBar);
+    statusBar()->setVisible(m_session->GetSettings().showStatusBar);
     UpdateCommands();
 }
 
@@ -209,6 +214,7 @@ void CMainWindow::TakeOverCommandLine(const std::string& handOverText)
         AttachDisks(result.disks);
         m_session->StartNamedFiles();
         ShowStartedFiles();
+        ReportUnknownFiles(result.unknownFiles);
     }
     BringToFront();
 }
@@ -231,7 +237,7 @@ void CMainWindow::LoadState()
     CFullScreenGuard guard(m_fullScreen.get());
     const std::optional<std::string> path =
         m_dialogs.AskOpenFile({m_session->GetSettings().memoryDirectory, kFilterMemoryStates, "", FilePreview::MemoryState});
-    // A file that is refused leaves the machine as it was, without a word.
+    // A file that is refused leaves the machine as it was; the session says why.
     if (path && m_session->LoadMemoryState(*path)) ShowOpenedFile(*path);
 }
 
@@ -245,16 +251,56 @@ void CMainWindow::SaveState()
     if (std::string folder = DirectoryOfPath(*path); !folder.empty()) settings.memoryDirectory = std::move(folder);
 }
 
+void CMainWindow::OpenWithDialog()
+{
+    CFullScreenGuard guard(m_fullScreen.get());
+    const std::vector<std::string>& recent = m_session->RecentFiles();
+    const std::string folder = recent.empty() ? m_session->GetSettings().programsDirectory : DirectoryOfPath(recent.front());
+    const std::optional<std::string> path = m_dialogs.AskOpenFile({folder, kFilterOpenFiles, ""});
+    if (path) OpenFile(*path);
+}
+
+bool CMainWindow::OpenFile(const std::string& path)
+{
+    if (!m_session->OpenFileByType(path)) return false;
+    m_session->AddRecentFile(path);
+    UpdateRecentFilesMenu();
+    ShowStartedFiles();
+    m_debugPanes->Reload();
+    return true;
+}
+
+void CMainWindow::ReportUnknownFiles(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) m_dialogs.ShowError(UnknownKindMessage(path));
+}
+
+void CMainWindow::ShowFirmware(const std::string& problem)
+{
+    if (m_firmwareShown) return;
+    m_firmwareShown = true;
+    {
+        CFullScreenGuard guard(m_fullScreen.get());
+        CFirmwareDialog dialog(*m_session, QString::fromStdString(problem), this);
+        dialog.exec();
+    }
+    m_firmwareShown = false;
+    // The machine that was asked for starts once its firmware is there, without a restart.
+    const int type = m_session->RequestedMachineType();
+    if (m_session->MachineType() == 0 && m_session->FirmwareProblem(type).empty() && m_session->BuildMachine(type)) {
+        m_debugPanes->Reload();
+        m_debugPanes->ShowRunState();
+    }
+    UpdateCommands();
+}
+
 void CMainWindow::LoadTape()
 {
     CFullScreenGuard guard(m_fullScreen.get());
     const std::optional<std::string> path =
         m_dialogs.AskOpenFile({m_session->GetSettings().tapesDirectory, kFilterTapes, ".tap", FilePreview::Tape});
-    if (!path) return;
-    if (m_session->LoadTapeFile(*path))
-        ShowOpenedFile(*path);
-    else
-        m_dialogs.ShowError("\"" + *path + "\" is neither a wave file nor a tape file: the tape is unchanged.");
+    // A file that is no tape leaves the tape as it was; the session says why.
+    if (path && m_session->LoadTapeFile(*path)) ShowOpenedFile(*path);
 }
 
 void CMainWindow::Print()
@@ -416,8 +462,12 @@ void CMainWindow::dropEvent(QDropEvent* event)
     if (file.isEmpty()) return;
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    m_session->OpenFileByType(QFile::encodeName(file).toStdString());
-    ShowStartedFiles();
+    // After the drop has finished: a message about the file must not hold the drag source.
+    const std::string path = QFile::encodeName(file).toStdString();
+    QTimer::singleShot(0, this, [this, path] {
+        OpenFile(path);
+        UpdateCommands();
+    });
 }
 
 void CMainWindow::keyPressEvent(QKeyEvent* event)

@@ -17,6 +17,7 @@ class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
+class QMenu;
 class QToolBar;
 
 namespace tervane {
@@ -70,6 +71,17 @@ public:
     void TakeOverCommandLine(const std::string& handOverText);
     // Puts the disks named on a command line into the floppy drives for this run.
     void AttachDisks(const std::vector<NamedDisk>& disks);
+    // Tells the user of files on a command line that are of no kind the emulator opens.
+    void ReportUnknownFiles(const std::vector<std::string>& paths);
+
+    // Opens a file by its kind, as File, Open... and a dropped file do; a file opened is
+    // put first in the recent files. False, with the user told why, when it was not opened.
+    bool OpenFile(const std::string& path);
+    // The firmware dialog; problem says why it comes up (empty when the user asked). Once
+    // it closes, a machine that could not start for want of firmware starts.
+    void ShowFirmware(const std::string& problem = {});
+    // The File menu's recent files, newest first.
+    QMenu* RecentFilesMenu() const { return m_recentMenu; }
 
 protected:
     bool event(QEvent* event) override;
@@ -126,6 +138,8 @@ private:
     void LoadState();
     void SaveState();
     void LoadTape();
+    void OpenWithDialog();
+    void UpdateRecentFilesMenu();
     // The print dialog with the emulator's options, then the print job.
     void Print();
     void ShowImageManager();
@@ -164,6 +178,8 @@ private:
 
     CommandRows m_commands;
     QToolBar* m_toolBar = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    bool m_firmwareShown = false;  // the firmware dialog is open or about to be
     QLabel* m_messagePane = nullptr;
     QLabel* m_capsLockPane = nullptr;
     QLabel* m_numLockPane = nullptr;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,14 +49,16 @@ const ToolButton kToolBar[] = {
     {Command::About, AboutIcon, "About"},
 };
 
-std::function<void()> Flip(bool& flag)
+// A yes/no option of the session: the command flips it (and the configuration file keeps
+// it), the check mark shows it.
+std::function<void()> Flip(CEmulatorSession& session, OptionId option)
 {
-    return [&flag] { flag = !flag; };
+    return [&session, option] { session.SetOption(option, !session.IsOptionOn(option)); };
 }
 
-std::function<bool()> IsSet(const bool& flag)
+std::function<bool()> IsOn(const CEmulatorSession& session, OptionId option)
 {
-    return [&flag] { return flag; };
+    return [&session, option] { return session.IsOptionOn(option); };
 }
 
 std::function<bool()> HasMachine(const CEmulatorSession& session)
@@ -70,7 +73,16 @@ CMainWindow::CommandRows CMainWindow::FileCommands()
     const char* menu = "&File";
     const Settings& settings = m_session->GetSettings();
     return {
-        {.id = Command::LoadState, .menu = menu, .text = "&Load State...", .run = [this] { LoadState(); }},
+        {.id = Command::Open,
+         .menu = menu,
+         .text = "&Open...\tCtrl+O",
+         .keys = {QKeySequence(Qt::CTRL | Qt::Key_O)},
+         .run = [this] { OpenWithDialog(); }},
+        {.id = Command::LoadState,
+         .menu = menu,
+         .separatorBefore = true,
+         .text = "&Load State...",
+         .run = [this] { LoadState(); }},
         {.id = Command::SaveState, .menu = menu, .text = "&Save State...", .run = [this] { SaveState(); }},
         {.id = Command::LoadTape,
          .menu = menu,
@@ -132,8 +144,7 @@ CMainWindow::CommandRows CMainWindow::CpuCommands()
          .menu = menu,
          .text = "&Run CPU\tF7",
          .keys = {QKeySequence(Qt::Key_F7)},
-         .run = [&session] { session.RunCpu(); },
-         .enabled = HasMachine(session)},
+         .run = [&session] { session.RunCpu(); }},
         variant(Command::MachineBasic, kMachineBasic, "Run BK0010(01)", true),
         variant(Command::MachineFocal, kMachineFocal, "Run BK0010(01) with Focal", false),
         variant(Command::MachineExtended32K, kMachineExtended32, "Run BK0010(01) extended 32K", false),
@@ -175,56 +186,37 @@ CMainWindow::CommandRows CMainWindow::CpuCommands()
 CMainWindow::CommandRows CMainWindow::OptionsCommands()
 {
     const char* menu = "&Options";
-    CSpeaker& speaker = m_session->Speaker();
-    CCovox& covox = m_session->Covox();
-    CKeyboard& keyboard = m_session->Keyboard();
-    Settings& settings = m_session->GetSettings();
+    CEmulatorSession& session = *m_session;
+    const auto toggle = [&session, menu](Command id, OptionId option, const char* text, bool separatorBefore = false) {
+        return CommandRow{.id = id,
+                          .menu = menu,
+                          .separatorBefore = separatorBefore,
+                          .text = text,
+                          .run = Flip(session, option),
+                          .checked = IsOn(session, option)};
+    };
+    CommandRow sound = toggle(Command::Sound, OptionId::Speaker, "Enable &Sound\tAlt+S");
+    sound.keys = {QKeySequence(Qt::ALT | Qt::Key_S)};
+    CommandRow savesDirectory = toggle(Command::SavesDirectory, OptionId::UseSavesDirectory,
+                                       "Use Saves &directory as default (BASIC or Focal)", true);
+    savesDirectory.enabled = IsOn(session, OptionId::EmulateTapeSave);
+    CommandRow performance =
+        toggle(Command::ShowPerformance, OptionId::ShowPerformance, "Show &Performance on Status Bar", true);
+    performance.run = [this, &session] {
+        const bool on = !session.IsOptionOn(OptionId::ShowPerformance);
+        session.SetOption(OptionId::ShowPerformance, on);
+        if (!on) m_messagePane->setText(QString::fromLatin1(kIdleMessage));
+    };
     return {
-        {.id = Command::Sound,
-         .menu = menu,
-         .text = "Enable &Sound\tAlt+S",
-         .keys = {QKeySequence(Qt::ALT | Qt::Key_S)},
-         .run = [&speaker] { speaker.SetEnabled(!speaker.IsEnabled()); },
-         .checked = [&speaker] { return speaker.IsEnabled(); }},
-        {.id = Command::Covox,
-         .menu = menu,
-         .text = "Enable &Covox",
-         .run = [&covox] { covox.SetEnabled(!covox.IsEnabled()); },
-         .checked = [&covox] { return covox.IsEnabled(); }},
+        sound,
+        toggle(Command::Covox, OptionId::Covox, "Enable &Covox"),
         {.id = Command::Volume, .menu = menu, .text = "&Volume...", .run = [this] { ChooseVolume(); }},
-        {.id = Command::NaturalKeyboard,
-         .menu = menu,
-         .separatorBefore = true,
-         .text = "&Natural Keyboard",
-         .run = [this] { m_session->SetNaturalKeyboard(!m_session->IsNaturalKeyboard()); },
-         .checked = [this] { return m_session->IsNaturalKeyboard(); }},
-        {.id = Command::BkKeyboard,
-         .menu = menu,
-         .text = "Emulate BK &Keyboard",
-         .run = [&keyboard] { keyboard.SetEmulateBkKeyboard(!keyboard.EmulatesBkKeyboard()); },
-         .checked = [&keyboard] { return keyboard.EmulatesBkKeyboard(); }},
-        {.id = Command::Joystick,
-         .menu = menu,
-         .text = "Enable Jo&ystick",
-         .run = [&keyboard] { keyboard.SetJoystickEnabled(!keyboard.IsJoystickEnabled()); },
-         .checked = [&keyboard] { return keyboard.IsJoystickEnabled(); }},
-        {.id = Command::SavesDirectory,
-         .menu = menu,
-         .separatorBefore = true,
-         .text = "Use Saves &directory as default (BASIC or Focal)",
-         .run = Flip(settings.useSavesDirectoryAsDefault),
-         .enabled = IsSet(settings.emulateTapeSave),
-         .checked = IsSet(settings.useSavesDirectoryAsDefault)},
-        {.id = Command::EmulateTapeLoad,
-         .menu = menu,
-         .text = "Emulate Tape L&oading",
-         .run = Flip(settings.emulateTapeLoad),
-         .checked = IsSet(settings.emulateTapeLoad)},
-        {.id = Command::EmulateTapeSave,
-         .menu = menu,
-         .text = "Emulate Tape S&aving",
-         .run = Flip(settings.emulateTapeSave),
-         .checked = IsSet(settings.emulateTapeSave)},
+        toggle(Command::NaturalKeyboard, OptionId::NaturalKeyboard, "&Natural Keyboard", true),
+        toggle(Command::BkKeyboard, OptionId::EmulateBkKeyboard, "Emulate BK &Keyboard"),
+        toggle(Command::Joystick, OptionId::Joystick, "Enable Jo&ystick"),
+        savesDirectory,
+        toggle(Command::EmulateTapeLoad, OptionId::EmulateTapeLoad, "Emulate Tape L&oading"),
+        toggle(Command::EmulateTapeSave, OptionId::EmulateTapeSave, "Emulate Tape S&aving"),
         {.id = Command::ImageManager,
          .menu = menu,
          .separatorBefore = true,
@@ -243,16 +235,8 @@ CMainWindow::CommandRows CMainWindow::OptionsCommands()
          .run = [this] { m_tapeBar->ClickRecord(); },
          .enabled = [this] { return m_tapeBar->IsRecordEnabled(); },
          .checked = [this] { return m_tapeBar->IsRecordPressed(); }},
-        {.id = Command::ShowPerformance,
-         .menu = menu,
-         .separatorBefore = true,
-         .text = "Show &Performance on Status Bar",
-         .run =
-             [this, &settings] {
-                 settings.showPerformance = !settings.showPerformance;
-                 if (!settings.showPerformance) m_messagePane->setText(QString::fromLatin1(kIdleMessage));
-             },
-         .checked = IsSet(settings.showPerformance)},
+        {.id = Command::Firmware, .menu = menu, .text = "&Firmware...", .run = [this] { ShowFirmware(); }},
+        performance,
     };
 }
 
@@ -324,7 +308,6 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
 {
     const char* menu = "&View";
     CEmulatorSession& session = *m_session;
-    CScreen& screen = session.Screen();
     const auto size = [this, &session, menu](Command id, int scale, const char* text, bool separatorBefore) {
         return CommandRow{.id = id,
                           .menu = menu,
@@ -338,12 +321,20 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
         {.id = Command::ToolBar,
          .menu = menu,
          .text = "&Toolbar",
-         .run = [this] { m_toolBar->setVisible(m_toolBar->isHidden()); },
+         .run =
+             [this, &session] {
+                 m_toolBar->setVisible(m_toolBar->isHidden());
+                 session.SetOption(OptionId::ShowToolBar, !m_toolBar->isHidden());
+             },
          .checked = [this] { return !m_toolBar->isHidden(); }},
         {.id = Command::StatusBar,
          .menu = menu,
          .text = "&Status Bar",
-         .run = [this] { statusBar()->setVisible(statusBar()->isHidden()); },
+         .run =
+             [this, &session] {
+                 statusBar()->setVisible(statusBar()->isHidden());
+                 session.SetOption(OptionId::ShowStatusBar, !statusBar()->isHidden());
+             },
          .checked = [this] { return !statusBar()->isHidden(); }},
         {.id = Command::DebugWindow,
          .menu = menu,
@@ -378,8 +369,8 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
          .separatorBefore = true,
          .text = "C&olor Mode\tScroll Lock",
          .keys = {QKeySequence(Qt::Key_ScrollLock)},
-         .run = [&session, &screen] { session.SetColorMode(!screen.IsColorMode()); },
-         .checked = [&screen] { return screen.IsColorMode(); }},
+         .run = Flip(session, OptionId::ColorMode),
+         .checked = IsOn(session, OptionId::ColorMode)},
         {.id = Command::FullScreen,
          .menu = menu,
          .text = "&FullScreen Mode\tAlt+Enter",
@@ -390,14 +381,14 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
          .menu = menu,
          .text = "&Adaptive B/W Mode\tCtrl+Scroll Lock",
          .keys = {QKeySequence(Qt::CTRL | Qt::Key_ScrollLock), QKeySequence(Qt::CTRL | Qt::Key_Pause)},
-         .run = [&session, &screen] { session.SetAdaptiveBW(!screen.IsAdaptiveBW()); },
-         .checked = [&screen] { return screen.IsAdaptiveBW(); }},
+         .run = Flip(session, OptionId::AdaptiveBW),
+         .checked = IsOn(session, OptionId::AdaptiveBW)},
         {.id = Command::PreserveMode,
          .menu = menu,
          .text = "&Preserve Current Mode (Slower)",
-         .run = [&screen] { screen.SetPreserveMode(!screen.IsPreserveMode()); },
-         .enabled = IsSet(session.GetSettings().preserveModeCommandEnabled),
-         .checked = [&screen] { return screen.IsPreserveMode(); }},
+         .run = Flip(session, OptionId::PreserveMode),
+         .enabled = [&session] { return session.GetSettings().preserveModeCommandEnabled; },
+         .checked = IsOn(session, OptionId::PreserveMode)},
         size(Command::SizeX1, 1, "\u00d7&1 (512 \u00d7 384)", true),
         size(Command::SizeX2, 2, "\u00d7&2 (1024 \u00d7 768)", false),
         size(Command::SizeX3, 3, "\u00d7&3 (1536 \u00d7 1152)", false),
@@ -411,7 +402,7 @@ CMainWindow::CommandRows CMainWindow::ViewCommands()
                  session.SetSmoothScaling(!session.GetSettings().smoothScaling);
                  m_screenView->SetScaling({session.GetSettings().windowScale, session.GetSettings().smoothScaling});
              },
-         .checked = IsSet(session.GetSettings().smoothScaling)},
+         .checked = [&session] { return session.GetSettings().smoothScaling; }},
     };
 }
 
@@ -453,7 +444,25 @@ void CMainWindow::CreateMenus()
         row.action = CreateAction(row);
         target->addAction(row.action);
         if (row.radio) variants->addAction(row.action);
+        if (row.id == Command::Open) {
+            m_recentMenu = menu->addMenu(QStringLiteral("Recent &Files"));
+            UpdateRecentFilesMenu();
+        }
     }
+}
+
+void CMainWindow::UpdateRecentFilesMenu()
+{
+    m_recentMenu->clear();
+    for (const std::string& path : m_session->RecentFiles()) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+        QAction* action = m_recentMenu->addAction(name);
+        connect(action, &QAction::triggered, this, [this, path] {
+            OpenFile(path);
+            UpdateCommands();
+        });
+    }
+    m_recentMenu->setEnabled(!m_session->RecentFiles().empty());
 }
 
 QAction* CMainWindow::CreateAction(const CommandRow& row)

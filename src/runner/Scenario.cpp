@@ -212,7 +212,7 @@ constexpr ScenarioOption kOptions[] = {
      AsGiven<step::ExpectScreen>},
     {"--bench", "", "at the end, print emulated seconds, host seconds and ratio", NoArguments<step::Bench>},
     {"--realtime", "", "run at real speed (otherwise as fast as possible)", NoArguments<step::Realtime>},
-    {"--open", "FILE", "open a file as if dropped on the window (.bin .msf .tap .wav .bkscript)",
+    {"--open", "FILE", "open a file as if dropped on the window (.bin .msf .tap .wav .bkscript .img .bkd); one that cannot be opened is exit 2",
      AsGiven<step::OpenFile>},
     {"--save-state", "FILE", "save the machine as a memory state (.msf)", AsGiven<step::SaveState>},
     {"--load-state", "FILE", "load a memory state into a new machine of its variant", AsGiven<step::LoadState>},

@@ -209,10 +209,14 @@ int CScenarioRunner::Do(const step::LoadState& step)
 
 int CScenarioRunner::Do(const step::OpenFile& step)
 {
-    if (!std::filesystem::is_regular_file(step.path))
-        return Fail(kRunnerUsageError, "--open: cannot read '" + step.path + "'");
-    Session().OpenFileByType(step.path);
-    return kRunnerOk;
+    // The path as given, from the current folder: a bare name is not looked for in the
+    // kind's directory, so the file opened is the one named.
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(step.path, error);
+    if (error) return Fail(kRunnerUsageError, "--open: cannot read '" + step.path + "'");
+    // The session has said what is wrong with the file.
+    return Session().OpenFileByType(path.string()) ? kRunnerOk
+                                                   : Fail(kRunnerUsageError, "--open: '" + step.path + "' was not opened");
 }
 
 uint64_t CScenarioRunner::Slices(const step::RunFor& time)

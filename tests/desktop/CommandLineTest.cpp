@@ -14,13 +14,11 @@ using Arguments = std::vector<std::string>;
 
 const std::string kWorkingDirectory = "/home/u";
 
-// The files that a program file names: the program, the start-up script and tape-load
-// emulation, and the program's folder when the path has one.
+// The files that a program file names: the program and the start-up script, and the
+// program's folder when the path has one.
 NamedFiles Program(const std::string& name, std::optional<std::string> folder)
 {
-    return {.names = {.program = name, .script = kProgramLoadScript},
-            .programsDirectory = std::move(folder),
-            .emulateTapeLoad = true};
+    return {.names = {.program = name, .script = kProgramLoadScript}, .programsDirectory = std::move(folder)};
 }
 
 struct StartCase {
@@ -61,6 +59,7 @@ const StartCase kStarts[] = {
     {"BareTape", {"/t/x.Tap"}, {.names = {.tape = "x.Tap"}, .tapesDirectory = "/t/"}},
     {"BareWave", {"/t/x.wav"}, {.names = {.tape = "x.wav"}, .tapesDirectory = "/t/"}},
     {"BareScript", {"/sc/X.BKSCRIPT"}, {.names = {.script = "X.BKSCRIPT"}, .scriptsDirectory = "/sc/"}},
+    {"BareDiskFromWorkingFolder", {"games/x.IMG"}, {.names = {.disk = "/home/u/games/x.IMG"}}},
     {"BareRomIgnored", {"/roms/monit10.rom"}, {}},
     {"BareOtherIgnored", {"notes.txt"}, {}},
     {"DashAloneIsAFile", {"-"}, {}},
@@ -86,14 +85,12 @@ const StartCase kStarts[] = {
      {"-b", "/g/x.bin", "-s", "/sc/my.bkscript"},
      {.names = {.program = "x.bin", .script = "my.bkscript"},
       .programsDirectory = "/g/",
-      .scriptsDirectory = "/sc/",
-      .emulateTapeLoad = true}},
+      .scriptsDirectory = "/sc/"}},
     {"ScriptBeforeProgram",
      {"-s", "/sc/my.bkscript", "-b", "/g/x.bin"},
      {.names = {.program = "x.bin", .script = kProgramLoadScript},
       .programsDirectory = "/g/",
-      .scriptsDirectory = "/sc/",
-      .emulateTapeLoad = true}},
+      .scriptsDirectory = "/sc/"}},
     // Paths keep their case and their blanks.
     {"Blanks", {"-b", "/home/u/my games/Lode Runner.bin"}, Program("Lode Runner.bin", "/home/u/my games/")},
     {"NoFolderKeepsCase", {"-m", "Game.Msf"}, {.names = {.state = "Game.Msf"}}},
@@ -106,6 +103,14 @@ const StartCase kStarts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Starts, CommandLineStartTest, testing::ValuesIn(kStarts),
                          [](const testing::TestParamInfo<StartCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(CommandLine, BareFilesOfUnknownKindsAreListedForAMessage)
+{
+    const CommandLineResult result = ParseCommandLine({kWorkingDirectory, {"notes.txt", "/r/monit10.rom", "/g/x.bin"}});
+    EXPECT_EQ(result.action, CommandLineAction::Continue);
+    EXPECT_EQ(result.unknownFiles, (std::vector<std::string>{"/home/u/notes.txt", "/r/monit10.rom"}));
+    EXPECT_EQ(result.files, Program("x.bin", "/g/"));
+}
 
 TEST(CommandLine, RelativeFolderStaysRelativeWithoutWorkingFolder)
 {

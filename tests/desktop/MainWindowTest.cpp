@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QTableWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -34,6 +35,7 @@
 #include "desktop/DebugViewModel.h"
 #include "desktop/EditTableModel.h"
 #include "desktop/RegistersPane.h"
+#include "desktop/FirmwareDialog.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ScreenWidget.h"
@@ -110,9 +112,12 @@ TEST_F(MainWindowTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
     EXPECT_EQ(Session().Machine(), nullptr);
 
     // Commands on the machine have nothing to act on.
-    for (const Command id : {Command::RunCpu, Command::Accelerate, Command::SlowDown, Command::NormalSpeed,
-                                Command::Break})
+    for (const Command id : {Command::Accelerate, Command::SlowDown, Command::NormalSpeed, Command::Break})
         EXPECT_FALSE(Action(id).isEnabled()) << Action(id).text().toStdString();
+    // Run CPU tries the machine again, and is told again what is missing.
+    Trigger(Command::RunCpu);
+    EXPECT_EQ(m_host.Errors().size(), 2u);
+    EXPECT_EQ(Session().Machine(), nullptr);
     for (const Command id :
          {Command::MachineBasic, Command::MachineFocal, Command::MachineExtended32K, Command::MachineFloppy})
         EXPECT_FALSE(Action(id).isChecked()) << Action(id).text().toStdString();
@@ -144,6 +149,8 @@ TEST_F(MainWindowTest, StartUpTellsOfMissingFirmwareOnce)
     for (const char* program : {"", "game.bin"}) {
         m_host = CFileDialogHost();
         Create(false);
+        std::filesystem::create_directory(m_directory->Path() + "bin");
+        std::ofstream(m_directory->Path() + "bin/game.bin", std::ios::binary).write("\x00\x10\x02\x00\x01\x02", 6);
         Session().Pending().program = program;
         Start();
         EXPECT_EQ(m_host.Errors().size(), 1u) << "program named: '" << program << "'";
@@ -678,7 +685,8 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         menus << items;
     }
     const QList<QStringList> expected = {
-        {"&File", "&Load State...", "&Save State...", "|", "Load &Tape...", "|", "&Print...", "|", "E&xit\tAlt+F4"},
+        {"&File", "&Open...\tCtrl+O", "Recent &Files", "|", "&Load State...", "&Save State...", "|", "Load &Tape...", "|",
+         "&Print...", "|", "E&xit\tAlt+F4"},
         {"&Edit", "&Paste\tCtrl+Shift+V"},
         {"C&PU", "&Run CPU\tF7", "|", "Run BK0010(01)", "Run BK0010(01) with Focal", "Run BK0010(01) extended 32K",
          "Run BK0010(01) with FDD + extended 16K", "|", "&Accelerate\t+", "&Slow Down\t-", "&Normal Speed",
@@ -686,13 +694,13 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
         {"&Options", "Enable &Sound\tAlt+S", "Enable &Covox", "&Volume...", "|", "&Natural Keyboard",
          "Emulate BK &Keyboard", "Enable Jo&ystick", "|", "Use Saves &directory as default (BASIC or Focal)",
          "Emulate Tape L&oading", "Emulate Tape S&aving", "|", "&Disk Image manager...\tAlt+I", "&Tape manager...\tAlt+C",
-         "&Record Tape\tAlt+R", "|",
+         "&Record Tape\tAlt+R", "&Firmware...", "|",
          "Show &Performance on Status Bar"},
         {"De&bug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
          "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
          "Set &Address...\tF8"},
         {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M",
-         "Tap&e Control\tAlt+T",          "Ne&xt Pane\tF6", "Pre&vious Pane\tShift+F6", "|", "C&olor Mode\tScroll Lock",
+         "Tap&e Control\tAlt+T", "Ne&xt Pane\tF6", "Pre&vious Pane\tShift+F6", "|", "C&olor Mode\tScroll Lock",
          "&FullScreen Mode\tAlt+Enter", "&Adaptive B/W Mode\tCtrl+Scroll Lock", "&Preserve Current Mode (Slower)",
          "|", "Si&ze", "S&mooth Scaling"},
         {"&Help", "&BK Keyboard\tF1", "&About Tervane..."},
@@ -751,7 +759,7 @@ TEST_F(MainWindowTest, LoadTapePlaysTheChosenFileFromTheTapesDirectory)
     Trigger(Command::LoadTape);
     EXPECT_EQ(Session().Tape().GetWaveLength(), samples.size());
     ASSERT_EQ(m_host.Errors().size(), errors + 1);
-    EXPECT_NE(m_host.Errors().back().find("garbage.tap\" is neither a wave file nor a tape file"), std::string::npos);
+    EXPECT_NE(m_host.Errors().back().find("garbage.tap"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, SaveStateThenLoadStateBringsTheMachineBack)
@@ -1031,6 +1039,8 @@ bool Drop(QWidget& window, const QList<QUrl>& urls)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     drop.ignore();
     QApplication::sendEvent(&window, &drop);
+    // The file is opened once the drop is over.
+    QCoreApplication::processEvents();
     return drop.isAccepted();
 }
 
@@ -1101,6 +1111,80 @@ TEST_F(MainWindowTest, TheTitleNamesTheFileLastOpened)
     m_host.QueueFile(bogus);
     Trigger(Command::LoadState);
     EXPECT_EQ(Window().windowTitle(), "dropped.wav - Tervane");
+}
+
+// File, Open... takes every kind through the same road as a drop, and the file opened
+// heads the recent files, which open it again.
+TEST_F(MainWindowTest, OpenTakesAnyKindAndKeepsTheRecentFiles)
+{
+    Open(false);
+    const std::string song = m_directory->Path() + "song.wav";
+    ASSERT_TRUE(WriteWaveFile(song, std::vector<uint8_t>(1000, 0x80)));
+    m_host.QueueFile(song);
+    Trigger(Command::Open);
+    ASSERT_FALSE(m_host.Requests().empty());
+    EXPECT_NE(m_host.Requests().back().request.filter.find("*.bkscript"), std::string::npos);
+    EXPECT_EQ(Window().windowTitle(), "song.wav - Tervane");
+    EXPECT_EQ(Session().RecentFiles(), std::vector<std::string>{song});
+    ASSERT_EQ(Window().RecentFilesMenu()->actions().size(), 1);
+    EXPECT_EQ(Window().RecentFilesMenu()->actions()[0]->text().toStdString(), song);
+
+    // A file that is refused is told of, and neither changes the title nor joins the list.
+    const std::string notes = m_directory->Path() + "notes.txt";
+    std::ofstream(notes) << "text";
+    m_host.QueueFile(notes);
+    Trigger(Command::Open);
+    ASSERT_FALSE(m_host.Errors().empty());
+    EXPECT_NE(m_host.Errors().back().find(notes), std::string::npos);
+    EXPECT_EQ(Window().windowTitle(), "song.wav - Tervane");
+    EXPECT_EQ(Session().RecentFiles(), std::vector<std::string>{song});
+}
+
+// Without firmware the first start has no machine; once the firmware dialog has taken the
+// files, the machine starts without a restart.
+TEST_F(MainWindowTest, TheMachineStartsOnceTheFirmwareIsImported)
+{
+    TERVANE_REQUIRE_ROMS();
+    Create(false);
+    Start();
+    ASSERT_EQ(Session().Machine(), nullptr);
+    QString report;
+    QStringList states;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CFirmwareDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QStringList files;
+        for (const char* name : {"monit10.rom", "basic10_1.rom", "basic10_2.rom", "basic10_3.rom"})
+            files << QString::fromStdString((test::RomDir() / name).string());
+        dialog->Import(files, false);
+        report = dialog->Report();
+        for (int row = 0; row < dialog->Table().rowCount(); ++row) states << dialog->Table().item(row, 1)->text();
+        dialog->reject();
+    });
+    Window().ShowFirmware("Run BK0010(01) cannot start");
+
+    EXPECT_EQ(states, QStringList({"found", "found", "found", "found", "missing", "missing", "missing"}));
+    EXPECT_EQ(report.count(QStringLiteral(" is now the ")), 4) << report.toStdString();
+    ASSERT_NE(Session().Machine(), nullptr);
+    EXPECT_EQ(Session().MachineType(), 1);
+    EXPECT_TRUE(Session().IsMachineRunning());
+    EXPECT_TRUE(std::filesystem::exists(m_directory->Path() + "roms/monit10.rom"));
+}
+
+// The options the menus change hold at the next start, the bars' visibility among them.
+TEST_F(MainWindowTest, MenuOptionsHoldAtTheNextStart)
+{
+    Create(false);
+    for (const Command id : {Command::ToolBar, Command::StatusBar, Command::EmulateTapeSave, Command::Covox,
+                             Command::ColorMode})
+        Trigger(id);
+    const std::string directory = m_directory->Path();
+    m_window = std::make_unique<CMainWindow>(directory, m_host);
+    for (const Command id : {Command::ToolBar, Command::StatusBar, Command::Covox, Command::ColorMode})
+        EXPECT_FALSE(Action(id).isChecked()) << Action(id).text().toStdString();
+    EXPECT_TRUE(Action(Command::EmulateTapeSave).isChecked());
+    EXPECT_TRUE(Window().findChild<QToolBar*>()->isHidden());
+    EXPECT_FALSE(Session().Screen().IsColorMode());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -78,13 +80,17 @@ protected:
 TEST_F(SingleInstanceTest, TheSecondStartHandsItsFilesToTheRunningOne)
 {
     StartServer();
+    // The script is looked for in the Scripts directory; the tape, which is not there, is
+    // told of.
+    std::ofstream(m_directory.Path() + "scripts/go.bkscript") << "10\n";
     ASSERT_TRUE(HandOverToRunningInstance(m_serverName, HandOverText({"-t", "songs/intro.tap", "-s", "go.bkscript"})));
     ASSERT_TRUE(WaitFor([this] { return !Pending().tape.empty(); }));
     EXPECT_EQ(Pending(), (PendingNames{.tape = "intro.tap", .script = "go.bkscript"}));
     // A relative path is taken from the second start's folder, not the running one's.
     EXPECT_EQ(GetSettings().tapesDirectory, "/home/user/music/songs/");
     EXPECT_TRUE(m_window.Session().Script().IsRunning()) << "the named files are started";
-    EXPECT_TRUE(m_host.Errors().empty());
+    ASSERT_EQ(m_host.Errors().size(), 1u);
+    EXPECT_EQ(m_host.Errors()[0], "'/home/user/music/songs/intro.tap' does not exist.");
 }
 
 TEST_F(SingleInstanceTest, WithoutARunningInstanceNothingIsHandedOver)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -292,21 +293,65 @@ TEST(ModuleLoadTest, PowerOnStartsTheMonitor)
     }
 }
 
-TEST(ModuleLoadTest, ModuleLongerThanTheAddressSpaceIsCutAtItsEnd)
+// The modules a variant is said to need are the ones its power-on loads, so that the
+// firmware check before a build asks for no more and no less.
+TEST(ModuleLoadTest, EachVariantLoadsTheModulesItIsSaidToNeed)
+{
+    class CRecordingLocator : public IRomLocator {
+    public:
+        explicit CRecordingLocator(const IRomLocator& inner) : m_inner(inner) {}
+        std::string ModulePath(const char* key) const override
+        {
+            keys.emplace_back(key);
+            return m_inner.ModulePath(key);
+        }
+        mutable std::vector<std::string> keys;
+
+    private:
+        const IRomLocator& m_inner;
+    };
+    CMadeUpRoms roms;
+    for (int type = 1; type <= 4; ++type) {
+        CRecordingLocator locator(roms.Locator());
+        auto board = CreateMotherboard(type);
+        board->AttachRomLocator(&locator);
+        board->PowerOn(0100000);
+        const std::span<const char* const> said = RomModuleKeys(type);
+        EXPECT_EQ(locator.keys, std::vector<std::string>(said.begin(), said.end())) << type;
+    }
+    EXPECT_TRUE(RomModuleKeys(5).empty());
+}
+
+// The message of the file error that stops the power-on.
+std::string FileErrorOf(CMotherboard& board)
+{
+    try {
+        board.PowerOn(0100000);
+    } catch (const CExceptionFile& error) {
+        return error.Message();
+    }
+    return "(no error)";
+}
+
+// A module file of a size no BK ROM has is refused before anything is read, with a
+// message naming the file and its size: an empty file, a stub, a file far too large.
+class ModuleSizeTest : public ::testing::TestWithParam<uintmax_t> {};
+
+TEST_P(ModuleSizeTest, IsRefusedNamingTheFile)
 {
     CMadeUpRoms roms;
-    roms.Replace(kRomMonitor, Pattern(9, 0200000));
-    auto board = CreateMotherboard(3);
+    const std::string path = (roms.Folder() / "odd.rom").string();
+    std::ofstream(path, std::ios::binary).close();
+    std::filesystem::resize_file(path, GetParam());  // sparse: a gigabyte costs nothing
+    roms.Locator().SetModulePath(kRomMonitor, path);
+    auto board = CreateMotherboard(1);
     board->AttachRomLocator(&roms.Locator());
-    for (int n = 0; n < 7; ++n) board->Cpu().SetReg(n, static_cast<uint16_t>(0111 * (n + 1)));
 
-    board->PowerOn(0100000);
-
-    EXPECT_EQ(PeekBytes(*board, 0100000, 077660), std::vector<uint8_t>(roms.Image(kRomMonitor).begin(),
-                                                                       roms.Image(kRomMonitor).begin() + 077660));
-    // R0..R6 sit just past the address space; the power-on reset leaves them alone.
-    for (int n = 0; n < 7; ++n) EXPECT_EQ(Oct(board->Cpu().GetReg(n)), Oct(static_cast<uint16_t>(0111 * (n + 1))));
+    EXPECT_EQ(FileErrorOf(*board), "The firmware file '" + path + "' is " + std::to_string(GetParam()) +
+                                       " bytes long; a firmware module is 4096 to 8192 bytes.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ModuleSizeTest, ::testing::Values(0, 100, 4095, 8193, 0200000, uintmax_t{1} << 30));
 
 TEST(ModuleLoadTest, FullSizeModuleAtTheTopStopsBeforeTheDeviceRegisters)
 {
@@ -323,18 +368,15 @@ TEST(ModuleLoadTest, FullSizeModuleAtTheTopStopsBeforeTheDeviceRegisters)
     EXPECT_EQ(Oct(board->Cpu().GetReg(CCpu::kPC)), Oct(0100000));
 }
 
-TEST(ModuleLoadTest, BasicModuleLongerThanTheBufferIsCutAtItsEnd)
+TEST(ModuleLoadTest, SmallestModuleIsLoadedWhole)
 {
     CMadeUpRoms roms;
-    roms.Replace(kRomBasic3, Pattern(9, 0100000));
+    roms.Replace(kRomBasic3, Pattern(9, 4096));
 
     const auto board = PoweredOn(4, roms);
 
     const uint8_t* third = static_cast<CMotherboardFdd&>(*board).BasicBuffer() + 040000;
-    const std::vector<uint8_t>& image = roms.Image(kRomBasic3);
-    EXPECT_EQ(std::vector<uint8_t>(third, third + 020000), std::vector<uint8_t>(image.begin(), image.begin() + 020000));
-    // The monitor after it is untouched by the BASIC buffer's overflow.
-    EXPECT_EQ(PeekBytes(*board, 0100000, 020000), roms.Image(kRomMonitor));
+    EXPECT_EQ(std::vector<uint8_t>(third, third + 4096), roms.Image(kRomBasic3));
 }
 
 // A module that cannot be read stops the power-on with the file's path in the message.
@@ -344,16 +386,6 @@ struct MissingModule {
 };
 
 class MissingModuleTest : public ::testing::TestWithParam<MissingModule> {};
-
-std::string FileErrorOf(CMotherboard& board)
-{
-    try {
-        board.PowerOn(0100000);
-    } catch (const CExceptionFile& error) {
-        return error.Message();
-    }
-    return "(no error)";
-}
 
 TEST_P(MissingModuleTest, NamesTheMissingFile)
 {

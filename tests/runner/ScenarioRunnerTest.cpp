@@ -155,6 +155,35 @@ TEST(ScenarioRunnerTest, UnreadableFilesAreBadUsage)
         EXPECT_EQ(RunScenario({"--home", home.Path(), option, (home / "missing").string()}), kRunnerUsageError) << option;
 }
 
+// --open loads the very file it was given, and a file that cannot be opened as its kind
+// ends the run with status 2 and the reason on standard error.
+TEST(ScenarioRunnerTest, OpenLoadsTheFileNamedOrFailsSayingWhy)
+{
+    TERVANE_REQUIRE_ROMS();
+    CProgramHome home;
+    const fs::path work = test::MakeTempDir("tervane-open");
+    ASSERT_TRUE(WriteProgramFile((home / "bin" / "hello.bin").string(), {01000, {1, 2}}));
+    ASSERT_TRUE(WriteProgramFile((work / "hello.bin").string(), {01000, {3, 4}}));
+    std::ofstream(work / "junk.msf") << "junk";
+    std::ofstream(work / "empty.tap").close();
+    std::ofstream(work / "notes.txt") << "text";
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+
+    const auto [status, output] = RunScenarioPrinting({"--home", home.Path(), "--open", "hello.bin", "--run", "5s",
+                                                       "--dump", "1000", "1"});
+    EXPECT_EQ(status, kRunnerOk);
+    EXPECT_EQ(DumpedWord(output, "001000"), 02003);
+    for (const char* refused : {"junk.msf", "empty.tap", "notes.txt"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunScenario({"--home", home.Path(), "--open", refused, "--run", "1f"}), kRunnerUsageError) << refused;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find((work / refused).string()), std::string::npos) << errors;
+    }
+    fs::current_path(before);
+    fs::remove_all(work);
+}
+
 TEST(ScenarioRunnerTest, ScreenExpectationsDecideTheExitStatus)
 {
     TERVANE_REQUIRE_ROMS();

@@ -36,8 +36,10 @@ TEST(EmulatorSessionTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
     EXPECT_FALSE(session.BuildMachine(1));
     EXPECT_EQ(session.Machine(), nullptr);
     ASSERT_EQ(host.Errors().size(), 1u);
-    EXPECT_EQ(host.Errors()[0].rfind("Can't open file.'" + home.Path() + "roms/monit10.rom'", 0), 0u);
-    EXPECT_NE(host.Errors()[0].find(home.Path() + "roms/"), std::string::npos);
+    EXPECT_EQ(host.Errors()[0].rfind("Run BK0010(01) cannot start", 0), 0u) << host.Errors()[0];
+    EXPECT_NE(host.Errors()[0].find("Monitor: missing: no file '" + home.Path() + "roms/monit10.rom'"), std::string::npos)
+        << host.Errors()[0];
+    EXPECT_NE(host.Errors()[0].find("Firmware..."), std::string::npos);
 
     session.RunSlice(true);  // a slice without a machine is harmless
 }

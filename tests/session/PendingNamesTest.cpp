@@ -22,7 +22,7 @@ TEST_P(RecognizeFileByTypeTest, NamesTheFileByItsExtension)
 {
     const DropCase& c = GetParam();
     // Names left from an earlier hand-over are all replaced.
-    PendingNames pending{"old.bin", "old.msf", "old.tap", "old.bkscript"};
+    PendingNames pending{"old.bin", "old.msf", "old.tap", "old.bkscript", "/old.img"};
     Settings settings = DefaultSettings(kRoot);
     Settings expected = settings;
     if (c.apply) c.apply(expected);
@@ -33,18 +33,14 @@ TEST_P(RecognizeFileByTypeTest, NamesTheFileByItsExtension)
 }
 
 const DropCase kDrops[] = {
+    // Tape-load emulation for a program is the session's to switch on, for the load alone.
     {"ProgramInCapitals", "/home/u/games/LODE.BIN", {.program = "LODE.BIN", .script = kProgramLoadScript},
-     [](Settings& s) {
-         s.programsDirectory = "/home/u/games/";
-         s.emulateTapeLoad = true;
-     }},
-    {"ProgramWithoutFolder", "lode.bin", {.program = "lode.bin", .script = kProgramLoadScript},
-     [](Settings& s) { s.emulateTapeLoad = true; }},
+     [](Settings& s) { s.programsDirectory = "/home/u/games/"; }},
+    {"ProgramWithoutFolder", "lode.bin", {.program = "lode.bin", .script = kProgramLoadScript}, nullptr},
     {"ProgramInBackslashFolder", "games\\Lode.Bin", {.program = "Lode.Bin", .script = kProgramLoadScript},
-     [](Settings& s) {
-         s.programsDirectory = "games/";
-         s.emulateTapeLoad = true;
-     }},
+     [](Settings& s) { s.programsDirectory = "games/"; }},
+    {"DiskImageByItsWholePath", "/home/u/Img/Game.IMG", {.disk = "/home/u/Img/Game.IMG"}, nullptr},
+    {"BkdDiskImage", "x.bkd", {.disk = "x.bkd"}, nullptr},
     {"StateInCapitals", "/home/u/saves/GAME.MSF", {.state = "GAME.MSF"},
      [](Settings& s) { s.memoryDirectory = "/home/u/saves/"; }},
     {"TapeWithBlanks", "/home/u/my tapes/side a.tap", {.tape = "side a.tap"},

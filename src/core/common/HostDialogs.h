@@ -29,6 +29,9 @@ public:
     // Abort, Retry and Ignore, with Retry as the default button.
     virtual AccessViolationAnswer AskAccessViolation(const std::string& text) = 0;
     virtual void ShowError(const std::string& text) = 0;
+    // The firmware a machine needs is missing or unusable; the text says which modules.
+    // A desktop offers to import the files here.
+    virtual void ShowFirmwareProblem(const std::string& text) { ShowError(text); }
 
     // The chosen path, or nothing when the user cancels. Without a user to ask, the
     // dialogs are cancelled and questions answered No.

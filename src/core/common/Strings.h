@@ -18,6 +18,9 @@ inline constexpr const char* kTextCantOpenStopCpu =
     "Can't open file \"%s\" !\nStop CPU ?                                      ";
 inline constexpr const char* kFilterProgramFiles = "Binary emulator file (.bin)|*.bin|All files (*.*)|*.*|";
 inline constexpr const char* kFilterMemoryStates = "Memory state file (.msf)|*.msf|";
+inline constexpr const char* kFilterOpenFiles =
+    "Files Tervane opens|*.bin;*.msf;*.tap;*.wav;*.bkscript;*.img;*.bkd|Programs (.bin)|*.bin|Memory states (.msf)|*.msf|"
+    "Tapes (.tap, .wav)|*.tap;*.wav|Scripts (.bkscript)|*.bkscript|Disk images (.img, .bkd)|*.img;*.bkd|All files|*|";
 inline constexpr const char* kFilterTapes = "BK tape file (*.tap)|*.tap|Microsoft Wave (.wav)|*.wav|";
 
 // The disk image manager: its dialog, the list's column titles and the texts of its cells.

@@ -146,6 +146,19 @@ bool CMemoryState::CheckHeader()
     return false;
 }
 
+std::string CMemoryState::MissingPart() const
+{
+    if (!m_file.HasChunkData(CStateFile::kChunkRegisters, CStateFile::kRegistersDataSize)) return "registers";
+    if (!m_file.HasChunkData(CStateFile::kChunkMemory, CStateFile::kMemoryDataSize)) return "memory";
+    if (Variant() == kMachineExtended32 &&
+        !m_file.HasChunkData(CStateFile::kChunkExtendedMemory, CStateFile::kExtendedMemoryDataSize))
+        return "extended memory";
+    if (Variant() == kMachineFloppy &&
+        !m_file.HasChunkData(CStateFile::kChunkFloppyMemory, CStateFile::kFloppyMemoryDataSize))
+        return "floppy memory";
+    return {};
+}
+
 bool CMemoryState::LoadInto(CMotherboard& machine, HeldKeys& keys, SoundLevels* levels)
 {
     if (!m_file.IsOpen() || machine.GetType() != Variant()) return false;

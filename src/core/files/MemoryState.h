@@ -93,6 +93,10 @@ public:
     bool OpenBytes(std::span<const uint8_t> bytes);
 
     int Variant() const { return static_cast<int>(m_file.Variant()); }
+    // What of the machine the open file lacks or holds cut short ("registers", "memory",
+    // "extended memory", "floppy memory"), in the words of a message; empty when the file
+    // holds all of its variant's machine, so that loading it replaces the whole machine.
+    std::string MissingPart() const;
 
     // Loads the registers, the memory and the variant's extra memory into the machine;
     // the machine's parts stop at the first chunk that is missing or short, and what was

@@ -243,14 +243,21 @@ bool CStateFile::WriteFloppyMemory(int32_t mappingState, const uint8_t* basic, c
 // ---------------------------------------------------------------------------------------
 // Loading
 
+bool CStateFile::HasChunkData(uint32_t id, uint32_t count) const
+{
+    if (!m_open || !m_loading) return false;
+    const ChunkEntry* entry = FindChunk(id);
+    return entry && entry->size - kChunkHeaderSize >= count &&
+           entry->offset + kChunkHeaderSize + count <= m_source->Size();
+}
+
 std::optional<std::vector<uint8_t>> CStateFile::ReadChunkData(uint32_t id, uint32_t count)
 {
-    if (!m_open || !m_loading) return std::nullopt;
-    const ChunkEntry* entry = FindChunk(id);
     // Sizes are checked against the file before anything is allocated.
-    if (!entry || entry->size - kChunkHeaderSize < count) return std::nullopt;
+    if (!HasChunkData(id, count)) return std::nullopt;
+    const ChunkEntry* entry = FindChunk(id);
     const uint64_t start = entry->offset + kChunkHeaderSize;
-    if (start + count > m_source->Size() || !m_source->Seek(start)) return std::nullopt;
+    if (!m_source->Seek(start)) return std::nullopt;
     std::vector<uint8_t> data(count);
     if (count != 0 && m_source->Read(data.data(), count) < count) return std::nullopt;
     return data;

@@ -110,6 +110,8 @@ public:
     bool ReadMemory(uint8_t* image);
     bool ReadExtendedMemory(int32_t& mappingState, uint8_t* pages);
     bool ReadFloppyMemory(int32_t& mappingState, uint8_t* basic, uint8_t* saved);
+    // Whether the first chunk of the id holds at least count bytes within the file.
+    bool HasChunkData(uint32_t id, uint32_t count) const;
     // The whole data of the first chunk of the id; empty when the chunk is missing, its
     // data is larger than maxSize or the file ends inside it.
     std::optional<std::vector<uint8_t>> ReadChunk(uint32_t id, uint32_t maxSize = UINT32_MAX);

@@ -8,15 +8,32 @@
 
 namespace tervane {
 
-void LoadRomModule(const std::string& path, uint8_t* destination, size_t capacity)
+namespace {
+
+std::string CantOpen(const std::string& path) { return std::string(kTextCantOpenFile) + "'" + path + "'"; }
+
+}  // namespace
+
+std::string RomModuleProblem(const std::string& path)
 {
     std::error_code error;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, error)) file.open(path, std::ios::binary);
-    if (!file.is_open()) throw CExceptionFile(std::string(kTextCantOpenFile) + "'" + path + "'");
+    if (!std::filesystem::is_regular_file(path, error)) return CantOpen(path);
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return CantOpen(path);
+    if (size < kRomModuleMinSize || size > kRomModuleMaxSize)
+        return "The firmware file '" + path + "' is " + std::to_string(size) + " bytes long; a firmware module is " +
+               std::to_string(kRomModuleMinSize) + " to " + std::to_string(kRomModuleMaxSize) + " bytes.";
+    return {};
+}
+
+void LoadRomModule(const std::string& path, uint8_t* destination, size_t capacity)
+{
+    if (std::string problem = RomModuleProblem(path); !problem.empty()) throw CExceptionFile(std::move(problem));
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) throw CExceptionFile(CantOpen(path));
     // A module longer than its space is cut at the end of the space.
     file.read(reinterpret_cast<char*>(destination), static_cast<std::streamsize>(capacity));
-    if (file.bad()) throw CExceptionFile(std::string(kTextCantOpenFile) + "'" + path + "'");
+    if (file.bad()) throw CExceptionFile(CantOpen(path));
 }
 
 }  // namespace tervane

@@ -15,6 +15,7 @@
 #include "input/KeyboardPort.h"
 #include "machine/Cpu.h"
 #include "machine/Exceptions.h"
+#include "session/FileChecks.h"
 #include "session/ProgramDirectory.h"
 #include "sound/SliceSound.h"
 #include "sound/SoundSinks.h"
@@ -43,6 +44,7 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
       m_configuration(m_programDirectory + kConfigurationFileName),
       m_settings(LoadSettings(m_configuration, m_programDirectory)),
       m_roms(m_configuration, m_programDirectory),
+      m_recentFiles(m_configuration),
       m_drives(m_programDirectory),
       m_tapeSignal{[this](uint8_t* block, size_t samples) { m_tape.PlayBlock(block, samples); },
                    [this](const uint8_t* block, size_t samples) { m_tape.RecordBlock(block, samples); }}
@@ -50,14 +52,11 @@ CEmulatorSession::CEmulatorSession(std::string programDirectory, IHostDialogs& d
     if (!m_configuration.GetReadError().empty())
         m_dialogs.ShowError("The configuration file " + m_configuration.GetPath() + " could not be read (" +
                             m_configuration.GetReadError() + "); Tervane runs on its built-in settings.");
-    m_keyboard.SetNaturalKeyboard(m_settings.naturalKeyboard);
-    m_keyboard.SetEmulateBkKeyboard(m_settings.emulateBkKeyboard);
-    m_keyboard.SetJoystickEnabled(m_settings.joystickEnabled);
-    m_screen.SetColorMode(m_settings.colorMode);
-    m_screen.SetAdaptiveBW(m_settings.adaptBlackWhite);
-    m_screen.SetPreserveMode(m_settings.preserveCurrentMode);
-    m_speaker.SetEnabled(m_settings.speakerEnabled);
-    m_covox.SetEnabled(m_settings.covoxEnabled);
+    for (const OptionKey& option : OptionKeys()) ApplyOption(option.option);
+    // Scripts type into the emulated machine, so they wait by its time: on a busy host
+    // the machine may run slower than the host's clock, and a key typed by the host's
+    // clock would reach a machine not yet ready for it.
+    m_script.SetClock([this] { return static_cast<uint32_t>(EmulatedMilliseconds()); });
 }
 
 CEmulatorSession::~CEmulatorSession() { DestroyMachine(); }
@@ -70,17 +69,52 @@ bool CEmulatorSession::SaveVolume(int32_t percent)
 
 bool CEmulatorSession::BuildMachine(int type)
 {
-    DestroyMachine();
     std::unique_ptr<CMotherboard> machine = CreateMachine(type);
     if (!machine) return false;
+    DestroyMachine();
     InstallMachine(std::move(machine));
     return true;
+}
+
+std::vector<FirmwareModule> CEmulatorSession::FirmwareModules() const
+{
+    std::vector<FirmwareModule> modules;
+    for (const char* key : CRomModuleLocator::ModuleKeys()) modules.push_back(m_roms.Module(key));
+    return modules;
+}
+
+std::string CEmulatorSession::FirmwareProblem(int type) const
+{
+    std::string lines;
+    for (const char* key : RomModuleKeys(type)) {
+        const FirmwareModule module = m_roms.Module(key);
+        if (module.state == FirmwareState::Missing || module.state == FirmwareState::Unusable)
+            lines += std::string(key) + ": " + module.problem + "\n";
+    }
+    if (lines.empty()) return lines;
+    return std::string(MachineName(type)) + " cannot start: its firmware is missing or unusable.\n\n" + lines +
+           "\nThe BK firmware images go in the folder " + m_programDirectory +
+           "roms/ (any file name will do for the dumps Tervane knows); Options, Firmware... lists the modules "
+           "and imports the files.";
+}
+
+FirmwareImport CEmulatorSession::ImportFirmware(const std::string& path, const char* key)
+{
+    return tervane::ImportFirmware(m_roms, path, key);
 }
 
 std::unique_ptr<CMotherboard> CEmulatorSession::CreateMachine(int type)
 {
     std::unique_ptr<CMotherboard> machine = CreateMotherboard(type);
     if (!machine) return nullptr;
+    m_requestedType = type;
+    ++m_buildAttempts;
+    // Checked before anything is built, so that a variant without its firmware leaves the
+    // machine there running rather than a stale picture of it.
+    if (const std::string problem = FirmwareProblem(type); !problem.empty()) {
+        m_dialogs.ShowFirmwareProblem(problem);
+        return nullptr;
+    }
 
     machine->AttachObserver(this);
     machine->SetFirmwareTrap(CMotherboard::kTapeRoutineAddress, [this](CMotherboard& board) { OnTapeRequest(board); });
@@ -93,8 +127,8 @@ std::unique_ptr<CMotherboard> CEmulatorSession::CreateMachine(int type)
     try {
         machine->PowerOn(kPowerOnAddress);
     } catch (const CExceptionFile& error) {
-        m_dialogs.ShowError(error.Message() + "\n\nThe BK firmware images go in the folder " + m_programDirectory +
-                            "roms/ under the names that tervane.ini gives in its section \"Rom modules\".");
+        // The files changed between the check and the load.
+        m_dialogs.ShowFirmwareProblem(std::string(MachineName(type)) + " cannot start: " + error.Message());
         return nullptr;
     }
     machine->SetSpeedFactor(InitialSpeedFactor(m_settings.cpuSpeed));
@@ -133,6 +167,10 @@ void CEmulatorSession::DestroyMachine()
 
 bool CEmulatorSession::LoadMemoryState(const std::string& path)
 {
+    if (const std::string problem = OpenProblem(FileKind::State, path); !problem.empty()) {
+        m_dialogs.ShowError(problem);
+        return false;
+    }
     CMemoryState state;
     if (!state.Open(path)) return false;
     // The machine there goes only once the file's variant could be built. A variant that
@@ -175,11 +213,7 @@ uint64_t CEmulatorSession::EmulatedMilliseconds() const
     return m_sliceCount * 1000 / static_cast<uint64_t>(m_settings.cpuSetsPerSecond);
 }
 
-void CEmulatorSession::UseEmulatedClock()
-{
-    m_script.SetClock([this] { return static_cast<uint32_t>(EmulatedMilliseconds()); });
-    m_screen.SetClock([this] { return EmulatedMilliseconds(); });
-}
+void CEmulatorSession::UseEmulatedClock() { m_screen.SetClock([this] { return EmulatedMilliseconds(); }); }
 
 void CEmulatorSession::RunSlice(bool drawFrame)
 {
@@ -229,14 +263,6 @@ bool CEmulatorSession::IsMachineRunning() const { return m_machine && m_machine-
 void CEmulatorSession::KeyDown(PcKey key, std::u32string_view text)
 {
     if (m_machine) m_keyboard.KeyDown(*m_machine, key, text);
-}
-
-void CEmulatorSession::SetNaturalKeyboard(bool on)
-{
-    m_keyboard.SetNaturalKeyboard(on);
-    m_settings.naturalKeyboard = on;
-    // Kept for the next start, unlike the other menu toggles.
-    m_configuration.WriteText(kSectionOptions, kNaturalKeyboardKey, on ? "yes" : "no");
 }
 
 void CEmulatorSession::KeyUp(PcKey key)
@@ -341,11 +367,7 @@ bool CEmulatorSession::SetWindowScale(int32_t scale)
     return m_configuration.WriteText(kSectionOptions, kKeyWindowScale, std::to_string(m_settings.windowScale));
 }
 
-bool CEmulatorSession::SetSmoothScaling(bool smooth)
-{
-    m_settings.smoothScaling = smooth;
-    return WriteOption(kKeySmoothScaling, smooth);
-}
+bool CEmulatorSession::SetSmoothScaling(bool smooth) { return SetOption(OptionId::SmoothScaling, smooth); }
 
 bool CEmulatorSession::CanAccelerate() const { return m_machine && m_machine->CanAccelerate(); }
 
@@ -364,27 +386,49 @@ void CEmulatorSession::RefreshScreen()
 
 void CEmulatorSession::RunCpu()
 {
-    if (!m_machine) return;
+    if (!m_machine) {
+        BuildMachine(m_requestedType);
+        return;
+    }
     m_machine->Stop();
     m_machine->Restart(m_settings.cpuStartAddress);
     m_machine->Run();
 }
 
-bool CEmulatorSession::SetShowDebugWindow(bool shown)
+bool CEmulatorSession::IsOptionOn(OptionId option) const { return m_settings.*KeyOf(option).member; }
+
+bool CEmulatorSession::SetOption(OptionId option, bool on)
 {
-    m_settings.showDebugWindow = shown;
-    return WriteOption(kKeyShowDebugWindow, shown);
+    const OptionKey& key = KeyOf(option);
+    m_settings.*key.member = on;
+    if (option == OptionId::EmulateTapeLoad) m_tapeLoadForProgram = false;  // the user's choice now
+    ApplyOption(option);
+    return m_configuration.WriteText(key.section, key.key, on ? "yes" : "no");
 }
 
-bool CEmulatorSession::SetShowRegistersAndMemoryDump(bool shown)
+void CEmulatorSession::ApplyOption(OptionId option)
 {
-    m_settings.showRegistersAndMemoryDump = shown;
-    return WriteOption(kKeyShowRegistersAndMemoryDump, shown);
-}
-
-bool CEmulatorSession::WriteOption(const char* key, bool value)
-{
-    return m_configuration.WriteText(kSectionOptions, key, value ? "yes" : "no");
+    const bool on = m_settings.*KeyOf(option).member;
+    switch (option) {
+    case OptionId::Speaker: m_speaker.SetEnabled(on); break;
+    case OptionId::Covox: m_covox.SetEnabled(on); break;
+    case OptionId::NaturalKeyboard: m_keyboard.SetNaturalKeyboard(on); break;
+    case OptionId::EmulateBkKeyboard: m_keyboard.SetEmulateBkKeyboard(on); break;
+    case OptionId::Joystick: m_keyboard.SetJoystickEnabled(on); break;
+    case OptionId::ColorMode: SetColorMode(on); break;
+    case OptionId::AdaptiveBW: SetAdaptiveBW(on); break;
+    case OptionId::PreserveMode: m_screen.SetPreserveMode(on); break;
+    case OptionId::EmulateTapeLoad:
+    case OptionId::EmulateTapeSave:
+    case OptionId::UseSavesDirectory:
+    case OptionId::ShowPerformance:
+    case OptionId::ShowRegistersAndMemoryDump:
+    case OptionId::ShowDebugWindow:
+    case OptionId::ShowToolBar:
+    case OptionId::ShowStatusBar:
+    case OptionId::SmoothScaling:
+        break;  // read where they act
+    }
 }
 
 bool CEmulatorSession::BreakOrContinue() { return m_debugger.BreakOrContinue(); }
@@ -456,31 +500,67 @@ void CEmulatorSession::SetAdaptiveBW(bool adaptive)
     if (m_machine) m_machine->RefreshScreen();
 }
 
-void CEmulatorSession::OpenFileByType(const std::string& path)
+bool CEmulatorSession::OpenFileByType(const std::string& path)
 {
+    // Checked before the pending names and the settings change, so that a file refused
+    // leaves everything as it was.
+    if (const std::string problem = OpenProblem(FileKindOf(path), path); !problem.empty()) {
+        m_dialogs.ShowError(problem);
+        return false;
+    }
     RecognizeFileByType(path, m_pending, m_settings);
-    StartNamedFiles();
+    return StartNamedFiles();
 }
 
-void CEmulatorSession::StartNamedFiles()
+bool CEmulatorSession::StartNamedFiles()
 {
+    bool started = true;
+    // A named file that cannot be opened is told of and dropped before it touches anything.
+    const auto check = [this, &started](std::string& name, FileKind kind, const std::string& folder) {
+        if (name.empty()) return;
+        if (const std::string problem = OpenProblem(kind, folder + name); !problem.empty()) {
+            m_dialogs.ShowError(problem);
+            name.clear();
+            started = false;
+        }
+    };
+    check(m_pending.state, FileKind::State, m_settings.memoryDirectory);
+    check(m_pending.program, FileKind::Program, m_settings.programsDirectory);
+    check(m_pending.disk, FileKind::Disk, std::string());
+    if (m_pending.program.empty() && m_pending.script == kProgramLoadScript) m_pending.script.clear();
+    check(m_pending.script, FileKind::Script, m_settings.scriptsDirectory);
+
+    if (!m_pending.program.empty() && !m_settings.emulateTapeLoad) {
+        // Switched on for this program's load alone.
+        m_settings.emulateTapeLoad = true;
+        m_tapeLoadForProgram = true;
+    }
+    if (!m_pending.disk.empty()) AttachDisk(0, m_pending.disk);
     if (!m_pending.script.empty()) m_script.Start(m_settings.scriptsDirectory + m_pending.script);
     if (!m_pending.state.empty()) {
-        if (!LoadMemoryState(m_settings.memoryDirectory + m_pending.state)) BuildMachine(kMachineBasic);
+        if (!LoadMemoryState(m_settings.memoryDirectory + m_pending.state)) started = false;
     } else if (!m_pending.program.empty()) {
         BuildMachine(kMachineBasic);
+    } else if (!m_pending.disk.empty() && MachineType() != kMachineFloppy) {
+        BuildMachine(kMachineFloppy);
     }
-    if (!m_pending.tape.empty()) LoadTapeFile(m_settings.tapesDirectory + m_pending.tape);
+    if (!m_pending.tape.empty() && !LoadTapeFile(m_settings.tapesDirectory + m_pending.tape)) started = false;
+    return started;
 }
 
 bool CEmulatorSession::LoadTapeFile(const std::string& path)
 {
-    const bool loaded = EndsWithIgnoringCase(path, ".wav") ? m_tape.LoadWav(path) : m_tape.LoadTap(path);
+    const bool wave = EndsWithIgnoringCase(path, ".wav");
+    if (!(wave ? m_tape.LoadWav(path) : m_tape.LoadTap(path))) {
+        std::string problem = OpenProblem(FileKind::Tape, path);
+        m_dialogs.ShowError(problem.empty() ? "'" + path + "' could not be read." : std::move(problem));
+        return false;
+    }
     TapeRecordInfo record;
     m_tape.DecodeRecord(record, false);
     m_tape.Rewind();
     m_tape.StartPlayback();
-    return loaded;
+    return true;
 }
 
 void CEmulatorSession::StartTapeRecording()
@@ -501,8 +581,10 @@ std::unique_ptr<CTapeManager> CEmulatorSession::CreateTapeManager(std::string de
 
 void CEmulatorSession::StartUp()
 {
-    if (m_pending.state.empty() && m_pending.program.empty()) BuildMachine(kMachineBasic);
+    const uint64_t builds = m_buildAttempts;
     StartNamedFiles();
+    // Variant 1 unless the files brought a machine or tried to and were told why not.
+    if (!m_machine && m_buildAttempts == builds) BuildMachine(kMachineBasic);
 }
 
 void CEmulatorSession::OnTapeRequest(CMotherboard& machine)
@@ -515,7 +597,10 @@ void CEmulatorSession::OnTapeRequest(CMotherboard& machine)
     context.userSavesDirectory = m_settings.userSavesDirectory;
     context.pendingProgramName = m_pending.program;
     const TapeRequestOutcome outcome = HandleTapeRequest(machine, context, m_dialogs);
-    if (outcome.pendingNameUsed) m_pending.program.clear();
+    if (outcome.pendingNameUsed) {
+        m_pending.program.clear();
+        if (std::exchange(m_tapeLoadForProgram, false)) m_settings.emulateTapeLoad = false;
+    }
     if (outcome.programsDirectory) m_settings.programsDirectory = *outcome.programsDirectory;
     if (outcome.stopScript) m_script.Stop();
     if (outcome.releaseKeyboard) m_keyboard.ReleaseAll();

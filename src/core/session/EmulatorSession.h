@@ -14,9 +14,12 @@
 #include "input/Script.h"
 #include "machine/MachineObserver.h"
 #include "machine/Motherboard.h"
+#include "machine/MachineType.h"
 #include "session/DriveConfiguration.h"
+#include "session/FirmwareImport.h"
 #include "session/IniFile.h"
 #include "session/PendingNames.h"
+#include "session/RecentFiles.h"
 #include "session/Printing.h"
 #include "session/RomModuleLocator.h"
 #include "session/Settings.h"
@@ -47,22 +50,32 @@ public:
     const std::string& ProgramDirectory() const { return m_programDirectory; }
     Settings& GetSettings() { return m_settings; }
     const Settings& GetSettings() const { return m_settings; }
-    // Shows or hides a debug pane from now on: the setting and the configuration file's
-    // key both change. False when the file could not be written.
-    bool SetShowDebugWindow(bool shown);
-    bool SetShowRegistersAndMemoryDump(bool shown);
+    // The menus' yes/no options. Setting one takes effect at once and is written to the
+    // configuration file straight away; false when the file could not be written (the
+    // option holds for this run all the same).
+    bool IsOptionOn(OptionId option) const;
+    bool SetOption(OptionId option, bool on);
     // Sets the volume of the heard sound (clamped to 0..100) and keeps it in the
     // configuration file; false when the file could not be written.
     bool SaveVolume(int32_t percent);
 
     // Replaces the machine with a new one of the variant (1..4) and powers it on. False when
-    // the variant does not exist or its firmware could not be loaded; in the second case
-    // the user is told which file is missing and no machine is left to run.
+    // the variant does not exist or its firmware is missing or unusable; in the second case
+    // the user is told which modules, and the machine there (if any) runs on untouched.
     bool BuildMachine(int type);
+    // The variant last asked for, which a machine built once the firmware is there has.
+    int RequestedMachineType() const { return m_requestedType; }
+
+    // Every firmware module: found (by name or checksum), unknown dump, unusable or missing.
+    std::vector<FirmwareModule> FirmwareModules() const;
+    // What keeps the variant from being built, one line per module; empty when nothing does.
+    std::string FirmwareProblem(int type) const;
+    // Copies a firmware file the user picked into place (see ImportFirmware).
+    FirmwareImport ImportFirmware(const std::string& path, const char* key = nullptr);
 
     // Loads a memory state into a new machine of the file's variant. False, with the
-    // machine that was there left running as it was, when the file is refused or its
-    // variant cannot be built.
+    // machine that was there left running as it was and the user told why, when the file
+    // is refused (not a memory state, cut short) or its variant cannot be built.
     bool LoadMemoryState(const std::string& path);
     // Saves the machine as a memory state; nothing to save is a success. A failed save
     // leaves an existing file as it was.
@@ -73,13 +86,20 @@ public:
 
     // Files handed over from outside, waiting to be started or used by the next tape load.
     PendingNames& Pending() { return m_pending; }
-    // A file dropped on the window or named alone: recognised by its extension, then started.
-    void OpenFileByType(const std::string& path);
+    // A file dropped on the window, chosen in File, Open or named alone: recognised by its
+    // extension, checked, then started. False, with everything as it was and the user told
+    // what is wrong with which file, when the file is of no kind the emulator opens or
+    // cannot be opened as its kind.
+    bool OpenFileByType(const std::string& path);
+    // The files opened last, newest first, kept in the configuration file.
+    const std::vector<std::string>& RecentFiles() const { return m_recentFiles.Files(); }
+    bool AddRecentFile(const std::string& path) { return m_recentFiles.Add(path); }
     // Starts what the pending names hold: the script, the memory state or a fresh machine
-    // for a program file, the tape.
-    void StartNamedFiles();
+    // for a program file, the tape, the disk. Each file is checked before it touches the
+    // machine; one that fails is reported and left out. False when any failed.
+    bool StartNamedFiles();
     // The program's start: the files named on the command line, and machine variant 1
-    // unless a memory state or a program file brings its own machine.
+    // unless they bring their own machine (or tried to: the user was told why not).
     void StartUp();
 
     // The sound output the slices hand their blocks to; its pace is the emulation's pace.
@@ -87,8 +107,8 @@ public:
     void AttachSoundSink(ISoundSink* sink) { m_sink = sink; }
 
     // Opens a tape file (".wav" as a wave, anything else as ".tap"), decodes its first
-    // record, rewinds it and plays it. False when the file could not be read; the tape
-    // then plays what it held before.
+    // record, rewinds it and plays it. False, with the user told why, when the file could
+    // not be read; the tape then holds what it held before.
     bool LoadTapeFile(const std::string& path);
     // Records what the machine sends to its tape output, with the settings' auto start and
     // auto end detection; the tape's StopRecording makes the recording the tape.
@@ -137,8 +157,8 @@ public:
     uint64_t SliceCount() const { return m_sliceCount; }
     // Emulated time since the session started, by slices run.
     uint64_t EmulatedMilliseconds() const;
-    // Times the script runner and the frame counter by emulated time instead of the
-    // host's clock, for runs that are not paced at real speed.
+    // Times the frame counter by emulated time instead of the host's clock, for runs that
+    // are not paced at real speed (scripts always go by emulated time).
     void UseEmulatedClock();
 
     // The machine's variant (kMachineBasic..kMachineFloppy), 0 while there is none.
@@ -169,8 +189,6 @@ public:
     // Types pasted text through the type-ahead queue, after the keys waiting there.
     void PasteText(std::u32string_view text) { m_keyboard.TypeText(text); }
     bool IsPasting() const { return !m_keyboard.IsQueueIdle(); }
-    // The natural keyboard or the BK layout; the choice is written to the configuration.
-    void SetNaturalKeyboard(bool on);
     bool IsNaturalKeyboard() const { return m_keyboard.IsNaturalKeyboard(); }
 
     // Copies a program file into memory at its address, with no side effects and without
@@ -220,7 +238,8 @@ public:
     // Redraws the picture from video memory (after the display mode changed).
     void RefreshScreen();
 
-    // "Run CPU": restart the machine at the start address without a reset.
+    // "Run CPU": restart the machine at the start address without a reset; without a
+    // machine (the firmware was missing), build the variant last asked for.
     void RunCpu();
     // "Break" / "Continue"; true when the machine now runs.
     bool BreakOrContinue();
@@ -249,7 +268,8 @@ private:
     // Stops a running machine without telling the front-end.
     void BreakQuietly();
     void UpdatePerformanceLine();
-    bool WriteOption(const char* key, bool value);
+    // Makes the components follow the option's setting.
+    void ApplyOption(OptionId option);
     // The monitor's tape routine, a firmware trap of every machine.
     void OnTapeRequest(CMotherboard& machine);
 
@@ -259,6 +279,12 @@ private:
     Settings m_settings;
     CRomModuleLocator m_roms;
     PendingNames m_pending;
+    CRecentFiles m_recentFiles;
+    int m_requestedType = kMachineBasic;
+    // Tape-load emulation was switched on for a program file alone, and goes off once the
+    // file is loaded.
+    bool m_tapeLoadForProgram = false;
+    uint64_t m_buildAttempts = 0;  // machines asked for, built or not
     CConfiguredDrives m_drives;  // before the machine, which reads it
 
     std::unique_ptr<CMotherboard> m_machine;

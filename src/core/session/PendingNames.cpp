@@ -33,7 +33,8 @@ FileKind FileKindOf(std::string_view path)
     };
     static constexpr Extension kExtensions[] = {
         {".bin", FileKind::Program}, {".msf", FileKind::State},       {".tap", FileKind::Tape},
-        {".wav", FileKind::Tape},    {".bkscript", FileKind::Script},
+        {".wav", FileKind::Tape},    {".bkscript", FileKind::Script}, {".img", FileKind::Disk},
+        {".bkd", FileKind::Disk},
     };
     for (const Extension& known : kExtensions) {
         if (EqualsIgnoringCase(extension, known.text)) return known.kind;
@@ -56,7 +57,6 @@ void NamedFiles::Name(FileKind kind, std::string_view path)
     case FileKind::Program:
         take(names.program, programsDirectory);
         names.script = kProgramLoadScript;
-        emulateTapeLoad = true;
         break;
     case FileKind::State:
         take(names.state, memoryDirectory);
@@ -66,6 +66,9 @@ void NamedFiles::Name(FileKind kind, std::string_view path)
         break;
     case FileKind::Script:
         take(names.script, scriptsDirectory);
+        break;
+    case FileKind::Disk:
+        names.disk = std::string(path);
         break;
     case FileKind::Other:
         break;
@@ -79,7 +82,6 @@ void NamedFiles::ApplyTo(PendingNames& pending, Settings& settings) const
     if (memoryDirectory) settings.memoryDirectory = *memoryDirectory;
     if (tapesDirectory) settings.tapesDirectory = *tapesDirectory;
     if (scriptsDirectory) settings.scriptsDirectory = *scriptsDirectory;
-    if (emulateTapeLoad) settings.emulateTapeLoad = true;
 }
 
 void RecognizeFileByType(std::string_view path, PendingNames& pending, Settings& settings)

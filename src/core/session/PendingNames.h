@@ -21,6 +21,7 @@ struct PendingNames {
     std::string state{};    // a memory state (.msf)
     std::string tape{};     // a tape (.tap or .wav)
     std::string script{};   // a script (.bkscript), relative to the Scripts directory
+    std::string disk{};     // a disk image (.img, .bkd) for drive A:, a whole path
 
     bool operator==(const PendingNames&) const = default;
 };
@@ -32,6 +33,7 @@ enum class FileKind {
     State,    // ".msf"
     Tape,     // ".tap", ".wav"
     Script,   // ".bkscript"
+    Disk,     // ".img", ".bkd"
 };
 
 // The kind of the file at path, by its extension in any case.
@@ -46,17 +48,14 @@ struct NamedFiles {
     std::optional<std::string> memoryDirectory{};
     std::optional<std::string> tapesDirectory{};
     std::optional<std::string> scriptsDirectory{};
-    // A program file switches "Emulate load tape operations" on, never off.
-    bool emulateTapeLoad = false;
-
     // Names the file at path as a file of the kind: its file name becomes the pending name
     // and its folder, when it has one, the kind's directory. A program file also sets the
-    // start-up script. Other kinds name nothing.
+    // start-up script; a disk image is named by its whole path. Other kinds name nothing.
     void Name(FileKind kind, std::string_view path);
 
     // Hands the files over: all four pending names are replaced (a kind not named here is
     // cleared), the folders taken replace their directories (until the program exits; they
-    // are not saved), and tape-load emulation is switched on for a program file.
+    // are not saved).
     void ApplyTo(PendingNames& pending, Settings& settings) const;
 
     bool operator==(const NamedFiles&) const = default;

@@ -20,6 +20,40 @@ std::string ReadDirectory(const CIniFile& file, const char* key, const std::stri
 
 }  // namespace
 
+std::span<const OptionKey> OptionKeys()
+{
+    static constexpr OptionKey kKeys[] = {
+        {OptionId::Speaker, kSectionOptions, "Speaker enabled", &Settings::speakerEnabled},
+        {OptionId::Covox, kSectionOptions, "Covox enabled ", &Settings::covoxEnabled},
+        {OptionId::NaturalKeyboard, kSectionOptions, "Natural keyboard", &Settings::naturalKeyboard},
+        {OptionId::EmulateBkKeyboard, kSectionOptions, "Emulate BK Keyboard", &Settings::emulateBkKeyboard},
+        {OptionId::Joystick, kSectionOptions, "Joystick enabled", &Settings::joystickEnabled},
+        {OptionId::ColorMode, kSectionOptions, "Run in color mode", &Settings::colorMode},
+        {OptionId::AdaptiveBW, kSectionOptions, "Adapt black & white mode", &Settings::adaptBlackWhite},
+        {OptionId::PreserveMode, kSectionOptions, "SCDM", &Settings::preserveCurrentMode},
+        {OptionId::EmulateTapeLoad, kSectionOptions, "Emulate load tape operations", &Settings::emulateTapeLoad},
+        {OptionId::EmulateTapeSave, kSectionOptions, "Emulate save tape operations", &Settings::emulateTapeSave},
+        {OptionId::UseSavesDirectory, kSectionDirectories, "Use Saves directory as default",
+         &Settings::useSavesDirectoryAsDefault},
+        {OptionId::ShowPerformance, kSectionOptions, "Show perfomance string", &Settings::showPerformance},
+        {OptionId::ShowRegistersAndMemoryDump, kSectionOptions, "Show registers and memory dump",
+         &Settings::showRegistersAndMemoryDump},
+        {OptionId::ShowDebugWindow, kSectionOptions, "Show debug window", &Settings::showDebugWindow},
+        {OptionId::ShowToolBar, kSectionOptions, "Show toolbar", &Settings::showToolBar},
+        {OptionId::ShowStatusBar, kSectionOptions, "Show status bar", &Settings::showStatusBar},
+        {OptionId::SmoothScaling, kSectionOptions, kKeySmoothScaling, &Settings::smoothScaling},
+    };
+    return kKeys;
+}
+
+const OptionKey& KeyOf(OptionId option)
+{
+    for (const OptionKey& key : OptionKeys()) {
+        if (key.option == option) return key;
+    }
+    return OptionKeys().front();  // every option has its row; this is never reached
+}
+
 Settings DefaultSettings(const std::string& programDirectory)
 {
     Settings settings;
@@ -43,23 +77,14 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     s.userSavesDirectory = ReadDirectory(file, "User Saves directory", root, s.userSavesDirectory);
     s.tapesDirectory = ReadDirectory(file, "Tapes directory", root, s.tapesDirectory);
     s.scriptsDirectory = ReadDirectory(file, "Scripts directory", root, s.scriptsDirectory);
-    s.useSavesDirectoryAsDefault =
-        file.ReadYesNo(kSectionDirectories, "Use Saves directory as default", s.useSavesDirectoryAsDefault);
+
+    for (const OptionKey& option : OptionKeys())
+        s.*option.member = file.ReadYesNo(option.section, option.key, s.*option.member);
 
     const char* options = kSectionOptions;
-    s.speakerEnabled = file.ReadYesNo(options, "Speaker enabled", s.speakerEnabled);
-    s.covoxEnabled = file.ReadYesNo(options, "Covox enabled ", s.covoxEnabled);
-    s.naturalKeyboard = file.ReadYesNo(options, kNaturalKeyboardKey, s.naturalKeyboard);
-    s.emulateBkKeyboard = file.ReadYesNo(options, "Emulate BK Keyboard", s.emulateBkKeyboard);
-    s.joystickEnabled = file.ReadYesNo(options, "Joystick enabled", s.joystickEnabled);
-    s.colorMode = file.ReadYesNo(options, "Run in color mode", s.colorMode);
-    s.adaptBlackWhite = file.ReadYesNo(options, "Adapt black & white mode", s.adaptBlackWhite);
-    s.preserveCurrentMode = file.ReadYesNo(options, "SCDM", s.preserveCurrentMode);
     s.fullScreenAtStart = file.ReadYesNo(options, "Run in fullscreen mode", s.fullScreenAtStart);
     s.preserveModeCommandEnabled =
         file.ReadYesNo(options, "Enable SCDM command in menu", s.preserveModeCommandEnabled);
-    s.emulateTapeLoad = file.ReadYesNo(options, "Emulate load tape operations", s.emulateTapeLoad);
-    s.emulateTapeSave = file.ReadYesNo(options, "Emulate save tape operations", s.emulateTapeSave);
     s.tapeAutoStartDetection = file.ReadYesNo(options, "Tape auto start detection", s.tapeAutoStartDetection);
     s.tapeAutoEndDetection = file.ReadYesNo(options, "Tape auto end detection", s.tapeAutoEndDetection);
     s.pauseAfterStart = file.ReadYesNo(options, "Pause CPU after emulator start", s.pauseAfterStart);
@@ -70,15 +95,10 @@ Settings LoadSettings(const CIniFile& file, const std::string& programDirectory)
     // has no such meaning, so it counts as no value at all.
     if (s.cpuSetsPerSecond <= 0) s.cpuSetsPerSecond = Settings::kDefaultSetsPerSecond;
     s.cpuSetsPerSecond = std::min(s.cpuSetsPerSecond, Settings::kMaxSetsPerSecond);
-    s.showPerformance = file.ReadYesNo(options, "Show perfomance string", s.showPerformance);
     s.showAccessViolationDialog =
         file.ReadYesNo(options, "Show dialog on access violation", s.showAccessViolationDialog);
-    s.showRegistersAndMemoryDump =
-        file.ReadYesNo(options, kKeyShowRegistersAndMemoryDump, s.showRegistersAndMemoryDump);
-    s.showDebugWindow = file.ReadYesNo(options, kKeyShowDebugWindow, s.showDebugWindow);
     s.windowScale = file.ReadInteger(options, kKeyWindowScale, s.windowScale);
     if (s.windowScale < 0 || s.windowScale > Settings::kMaxWindowScale) s.windowScale = Settings::kDefaultWindowScale;
-    s.smoothScaling = file.ReadYesNo(options, kKeySmoothScaling, s.smoothScaling);
     s.volume = std::clamp(file.ReadInteger(options, kKeyVolume, s.volume), 0, Settings::kMaxVolume);
     return s;
 }

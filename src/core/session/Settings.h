@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tervane {
@@ -13,13 +14,8 @@ inline constexpr const char* kSectionDirectories = "Directories";
 inline constexpr const char* kSectionRomModules = "Rom modules";
 inline constexpr const char* kSectionDrives = "Drives";
 
-// The "Options" keys of the debug panes' visibility, which the View menu writes back.
-inline constexpr const char* kKeyShowDebugWindow = "Show debug window";
-inline constexpr const char* kKeyShowRegistersAndMemoryDump = "Show registers and memory dump";
 // The "Options" key of the heard sound's volume, which its dialog writes back.
 inline constexpr const char* kKeyVolume = "Volume";
-// The key of the keyboard mode in "Options", which the program writes back when changed.
-inline constexpr const char* kNaturalKeyboardKey = "Natural keyboard";
 // The "Options" keys of the window's picture size and scaling, written back when changed.
 inline constexpr const char* kKeyWindowScale = "Window scale";
 inline constexpr const char* kKeySmoothScaling = "Smooth scaling";
@@ -28,9 +24,8 @@ inline constexpr const char* kKeySmoothScaling = "Smooth scaling";
 inline constexpr const char* kDriveKeys[4] = {"Drive A:", "Drive B:", "Drive C:", "Drive D:"};
 
 // The start-up settings of the "Directories" and "Options" sections, with their built-in
-// values where the file has no key. Menu toggles change the running program's copies only;
-// only the debug panes' visibility, the keyboard mode and the volume are written back (by the
-// session).
+// values where the file has no key. The options that menus toggle are written back when
+// they change (by the session).
 struct Settings {
     static constexpr int32_t kDefaultSetsPerSecond = 50;
     static constexpr int32_t kMaxVolume = 100;
@@ -70,6 +65,8 @@ struct Settings {
     bool showAccessViolationDialog = true;
     bool showRegistersAndMemoryDump = false;
     bool showDebugWindow = false;
+    bool showToolBar = true;
+    bool showStatusBar = true;
     int32_t volume = kMaxVolume;  // of the heard sound, in percent (0..100)
     // The picture in the window: that many times 512 x 384 (the monitor's 4:3), or 0 for
     // as large as the window allows; in whole multiples with sharp pixels, or smoothly
@@ -81,6 +78,37 @@ struct Settings {
 
     bool operator==(const Settings&) const = default;
 };
+
+// The yes/no options that the menus toggle and the configuration file keeps.
+enum class OptionId {
+    Speaker,
+    Covox,
+    NaturalKeyboard,
+    EmulateBkKeyboard,
+    Joystick,
+    ColorMode,
+    AdaptiveBW,
+    PreserveMode,
+    EmulateTapeLoad,
+    EmulateTapeSave,
+    UseSavesDirectory,
+    ShowPerformance,
+    ShowRegistersAndMemoryDump,
+    ShowDebugWindow,
+    ShowToolBar,
+    ShowStatusBar,
+    SmoothScaling,
+};
+
+// Where an option lives in the configuration file and in the settings.
+struct OptionKey {
+    OptionId option;
+    const char* section;
+    const char* key;
+    bool Settings::*member;
+};
+std::span<const OptionKey> OptionKeys();
+const OptionKey& KeyOf(OptionId option);
 
 // The built-in settings for a program directory (ending in '/').
 Settings DefaultSettings(const std::string& programDirectory);
