@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tervane {
+
+// A fault found in the source, by its line (counted from 1).
+struct AssemblyError {
+    int line = 0;
+    std::string message;
+};
+
+// A word or byte that a line put into memory.
+struct AssembledUnit {
+    uint16_t address = 0;
+    uint16_t value = 0;
+    bool isByte = false;
+};
+
+// One source line as the listing shows it.
+struct AssembledLine {
+    int number = 0;
+    std::string text;
+    uint16_t location = 0;              // the location counter when the line began
+    std::vector<AssembledUnit> units;   // what it put into memory
+    std::optional<uint16_t> assigned;   // the value of an assignment (NAME = value, . = value)
+    std::string error;                  // the line's fault, if any
+};
+
+struct AssemblyResult {
+    std::vector<AssemblyError> errors;  // in line order, one per line at most
+    std::vector<AssembledLine> lines;
+    std::map<std::string, uint16_t> symbols;  // labels and assigned names; local labels left out
+    std::optional<uint16_t> startAddress;     // given by .END
+    // The memory image from the lowest to the highest byte that code, data or reserved
+    // space (.BLKW, .BLKB) took; bytes nothing was written to are zero.
+    uint16_t address = 0;
+    std::vector<uint8_t> image;
+
+    bool Succeeded() const { return errors.empty(); }
+};
+
+// Assembles MACRO-11 source for the processor in two passes, so that symbols may be used
+// before they are defined. Lines hold labels (NAME:, local 1$:), then an instruction, a
+// directive (.WORD .BYTE .ASCII .ASCIZ .BLKW .BLKB .EVEN .END) or an assignment
+// (NAME = value, . = address), then a comment after ';'. Instructions are written as the
+// disassembler shows them, which includes its WORD for data words.
+AssemblyResult Assemble(std::string_view source);
+
+}  // namespace tervane
