@@ -1,9 +1,7 @@
 #include "assembler/Assembler.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <memory>
 
 #include "assembler/Expression.h"
 #include "assembler/Operand.h"
@@ -57,6 +55,10 @@ private:
         bool defined = false;
         bool label = false;
         int line = 0;  // where a label is defined
+    };
+    struct WrittenByte {
+        uint8_t value;
+        int line;
     };
 
     static std::vector<std::string_view> SplitLines(std::string_view source)
@@ -298,7 +300,7 @@ private:
         std::vector<uint16_t> words = {word};
         for (const Operand& operand : operands) {
             if (!operand.hasWord) continue;
-            const uint32_t wordAddress = m_location + 2 * words.size();
+            const uint32_t wordAddress = m_location + 2 * static_cast<uint32_t>(words.size());
             words.push_back(operand.relative ? static_cast<uint16_t>(operand.value.value - (wordAddress + 2))
                                              : operand.value.value);
         }
@@ -361,11 +363,10 @@ private:
     void Store(uint16_t address, uint8_t value)
     {
         if (m_pass != 2) return;
-        if (m_writer[address] != 0) {
-            throw CAssemblyError{"overwrites " + Octal(address) + ", written on line " + std::to_string(m_writer[address])};
+        const auto [written, isNew] = m_written.try_emplace(address, WrittenByte{value, m_line.number});
+        if (!isNew) {
+            throw CAssemblyError{"overwrites " + Octal(address) + ", written on line " + std::to_string(written->second.line)};
         }
-        m_writer[address] = m_line.number;
-        m_memory[address] = value;
         Touch(address, address);
     }
 
@@ -386,7 +387,8 @@ private:
         result.startAddress = m_start;
         if (m_lowest < m_highest) {
             result.address = static_cast<uint16_t>(m_lowest);
-            result.image.assign(m_memory.begin() + m_lowest, m_memory.begin() + m_highest);
+            result.image.assign(m_highest - m_lowest, 0);
+            for (const auto& [address, written] : m_written) result.image[address - m_lowest] = written.value;
         }
         return result;
     }
@@ -400,8 +402,7 @@ private:
     std::map<int, std::string> m_errors;
     AssembledLine m_line;
     std::vector<AssembledLine> m_lines;
-    std::array<uint8_t, kMemorySize> m_memory{};
-    std::array<int, kMemorySize> m_writer{};  // the line that wrote a byte, 0 for none
+    std::map<uint16_t, WrittenByte> m_written;
     uint32_t m_lowest = kMemorySize;
     uint32_t m_highest = 0;
 };
@@ -410,9 +411,7 @@ private:
 
 AssemblyResult Assemble(std::string_view source)
 {
-    // The memory image is large; it lives on the heap.
-    const auto assembler = std::make_unique<CAssembler>();
-    return assembler->Run(source);
+    return CAssembler().Run(source);
 }
 
 }  // namespace tervane

@@ -13,7 +13,8 @@ std::optional<unsigned> TryReadRegister(CLineCursor& cursor)
     const size_t start = cursor.Position();
     std::string name;
     if (cursor.Peek() == '%') {
-        name = std::string(1, cursor.Take()) + cursor.Take();
+        name += cursor.Take();
+        name += cursor.Take();
         if (IsSymbolCharacter(cursor.Peek())) name.clear();
     } else {
         name = ReadName(cursor);
