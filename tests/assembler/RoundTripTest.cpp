@@ -21,6 +21,11 @@ struct Surroundings {
     uint16_t words[2];  // the words after the instruction, for its operands
 };
 
+void PrintTo(const Surroundings& s, std::ostream* os)
+{
+    *os << "at " << Oct(s.address) << " before " << Oct(s.words[0]) << " " << Oct(s.words[1]);
+}
+
 class RoundTripTest : public ::testing::TestWithParam<Surroundings> {};
 
 TEST_P(RoundTripTest, EveryWordAssemblesBackFromItsDisassembly)
