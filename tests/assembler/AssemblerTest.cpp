@@ -69,6 +69,7 @@ const Case kCases[] = {
     {"RegisterNames", "CLR %3\nCLR R7\nCLR SP", 0, {005003, 005007, 005006}},
     {"IndexAndDeferredModes", "CLR -2(R5)\nCLR @(R1)\nCLR @R2\nCLR @(R3)+\nCLR @-(R4)\nMOV #'A, @4(SP)", 0,
      {005065, 0177776, 005071, 0, 005012, 005033, 005054, 012776, 0101, 4}},
+    {"CyrillicInKoi8", ".ASCII /Бк/\n.WORD 'Я, 'я", 0, {0145742, 0361, 0321}},
     {"EndStopsTheSource", ".WORD 1\n.END\n.WORD 2", 0, {1}},
     {"SeveralLabelsOnALine", ". = 1000\nA: B:: .WORD B-A, .", 01000, {0, 01002}},
 };
@@ -132,7 +133,8 @@ const Fault kFaults[] = {
     {"CLR", 1, "expected a value, found the end of the line"},
     {"MOV R1, #R2", 1, "register R2 where a value is expected"},
     {".WORD <1+2", 1, "expected '>' to close '<', found the end of the line"},
-    {".WORD 'Ж", 1, "character constant outside ASCII; write its code as a number"},
+    {".WORD '\xff", 1, "character constant without a KOI-8 code"},
+    {".ASCII /\xe2\x82\xac/", 1, "text with a character that has no KOI-8 code"},
 };
 INSTANTIATE_TEST_SUITE_P(Faults, AssemblyErrorTest, ::testing::ValuesIn(kFaults));
 

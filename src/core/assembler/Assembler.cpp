@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "assembler/Expression.h"
+#include "common/Koi8Text.h"
 #include "assembler/Operand.h"
 #include "machine/InstructionSet.h"
 
@@ -204,7 +205,7 @@ private:
         } while (cursor.Accept(','));
     }
 
-    // Text between a delimiter and its repetition (/text/), and byte values in <>.
+    // Text between a delimiter and its repetition (/text/), in KOI-8, and byte values in <>.
     void Text(CLineCursor& cursor, bool zeroTerminated)
     {
         if (cursor.AtEnd()) throw CAssemblyError{"expected text between delimiters, such as /text/"};
@@ -217,15 +218,12 @@ private:
                 continue;
             }
             const char delimiter = cursor.Take();
-            for (;;) {
-                if (cursor.Rest().empty()) throw CAssemblyError{std::string("text without its closing ") + delimiter};
-                const char c = cursor.Take();
-                if (c == delimiter) break;
-                if (static_cast<unsigned char>(c) >= 0200) {
-                    throw CAssemblyError{"character outside ASCII in text; write its code in <>"};
-                }
-                EmitByte(static_cast<uint8_t>(c));
-            }
+            const size_t length = cursor.Rest().find(delimiter);
+            if (length == std::string_view::npos) throw CAssemblyError{std::string("text without its closing ") + delimiter};
+            const std::optional<std::string> text = Utf8ToKoi8(cursor.Rest().substr(0, length));
+            if (!text) throw CAssemblyError{"text with a character that has no KOI-8 code"};
+            for (const char c : *text) EmitByte(static_cast<uint8_t>(c));
+            cursor.Rewind(cursor.Position() + length + 1);
         }
         if (zeroTerminated) EmitByte(0);
     }

@@ -48,8 +48,10 @@ struct AssemblyResult {
 // Assembles MACRO-11 source for the processor in two passes, so that symbols may be used
 // before they are defined. Lines hold labels (NAME:, local 1$:), then an instruction, a
 // directive (.WORD .BYTE .ASCII .ASCIZ .BLKW .BLKB .EVEN .END) or an assignment
-// (NAME = value, . = address), then a comment after ';'. Instructions are written as the
-// disassembler shows them, which includes its WORD for data words.
+// (NAME = value, . = address), then a comment after ';'. Numbers are octal unless they
+// end in '.'; text and character constants are UTF-8 in the source and KOI-8 in memory.
+// Instructions are written as the disassembler shows them, which includes its WORD for
+// data words and MARK's number as an operand (MARK R5 is 006405).
 AssemblyResult Assemble(std::string_view source);
 
 }  // namespace tervane

@@ -2,19 +2,25 @@
 
 #include <cctype>
 
+#include "common/Koi8Text.h"
+
 namespace tervane {
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A character of text taken as it is; only ASCII, so that no host encoding leaks into the image.
+// One character, in UTF-8 in the source, as its KOI-8 code.
 uint16_t CharacterCode(CLineCursor& cursor)
 {
     if (cursor.Rest().empty()) throw CAssemblyError{"character constant without its character"};
-    const char c = cursor.Take();
-    if (static_cast<unsigned char>(c) >= 0200) throw CAssemblyError{"character constant outside ASCII; write its code as a number"};
-    return static_cast<unsigned char>(c);
+    const auto lead = static_cast<uint8_t>(cursor.Peek());
+    const size_t length = lead < 0300 ? 1 : lead < 0340 ? 2 : lead < 0360 ? 3 : 4;
+    std::string character;
+    for (size_t i = 0; i < length && !cursor.Rest().empty(); ++i) character += cursor.Take();
+    const std::optional<std::string> code = Utf8ToKoi8(character);
+    if (!code || code->size() != 1) throw CAssemblyError{"character constant without a KOI-8 code"};
+    return static_cast<uint8_t>((*code)[0]);
 }
 
 // Digits in a base, as far as they go.
