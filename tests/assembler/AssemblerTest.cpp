@@ -132,11 +132,20 @@ const Fault kFaults[] = {
     {"MOV R1,R2\nMOV (R8),R1", 2, "expected a register, found 'R8),R1'"},
     {"CLR", 1, "expected a value, found the end of the line"},
     {"MOV R1, #R2", 1, "register R2 where a value is expected"},
+    {".WORD ^X1", 1, "expected C, D, O or B after '^'"},
     {".WORD <1+2", 1, "expected '>' to close '<', found the end of the line"},
     {".WORD '\xff", 1, "character constant without a KOI-8 code"},
     {".ASCII /\xe2\x82\xac/", 1, "text with a character that has no KOI-8 code"},
 };
 INSTANTIATE_TEST_SUITE_P(Faults, AssemblyErrorTest, ::testing::ValuesIn(kFaults));
+
+TEST(AssemblerTest, DeepNestingIsAFaultNotACrash)
+{
+    const AssemblyResult result = Assemble(".WORD " + std::string(100000, '<') + "1\n.WORD " + std::string(100000, '-') + "1");
+    ASSERT_EQ(result.errors.size(), 2u);
+    EXPECT_EQ(result.errors[0].message, "expression nested too deeply");
+    EXPECT_EQ(result.errors[1].message, "expression nested too deeply");
+}
 
 TEST(AssemblerTest, EveryFaultyLineIsReportedInOrder)
 {

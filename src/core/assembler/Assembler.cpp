@@ -103,7 +103,6 @@ private:
     void Statement(CLineCursor& cursor)
     {
         while (!cursor.AtEnd()) {
-            const size_t start = cursor.Position();
             const std::string name = ReadName(cursor);
             if (name.empty()) throw CAssemblyError{"expected a label, an instruction or a directive" + cursor.Found()};
             if (cursor.Accept(':')) {
@@ -116,7 +115,7 @@ private:
                 Assign(name, cursor);
             } else {
                 m_line.location = Location();
-                Operation(name, cursor, start);
+                Operation(name, cursor);
             }
             if (!cursor.AtEnd()) throw CAssemblyError{"unexpected text '" + std::string(cursor.Rest()) + "'"};
             return;
@@ -160,7 +159,7 @@ private:
         m_line.assigned = value.value;
     }
 
-    void Operation(const std::string& name, CLineCursor& cursor, size_t start)
+    void Operation(const std::string& name, CLineCursor& cursor)
     {
         if (name == ".WORD" || name == kDataMnemonic) return Words(cursor);
         if (name == ".BYTE") return Bytes(cursor);
@@ -178,7 +177,6 @@ private:
             return;
         }
         if (const InstructionForm* form = FindInstruction(std::string_view(name))) return Instruction(*form, cursor);
-        cursor.Rewind(start);
         if (name[0] == '.') throw CAssemblyError{"unknown directive " + name};
         throw CAssemblyError{"unknown instruction " + name};
     }

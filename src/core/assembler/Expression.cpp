@@ -78,6 +78,15 @@ private:
 
     ExpressionValue Term()
     {
+        // Nesting is bounded so that no source can exhaust the stack.
+        if (++m_depth > kMaxDepth) throw CAssemblyError{"expression nested too deeply"};
+        const ExpressionValue value = PlainTerm();
+        --m_depth;
+        return value;
+    }
+
+    ExpressionValue PlainTerm()
+    {
         m_cursor.SkipSpaces();
         const char c = m_cursor.Peek();
         if (c == '<') {
@@ -94,7 +103,8 @@ private:
         }
         if (c == '^') {
             m_cursor.Take();
-            const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(m_cursor.Take())));
+            const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(m_cursor.Peek())));
+            m_cursor.Take();
             switch (kind) {
             case 'C': {
                 ExpressionValue operand = Term();
@@ -104,7 +114,7 @@ private:
             case 'D': return {ReadDigits(m_cursor, 10)};
             case 'O': return {ReadDigits(m_cursor, 8)};
             case 'B': return {ReadDigits(m_cursor, 2)};
-            default: throw CAssemblyError{"unknown operator '^" + std::string(1, kind) + "'"};
+            default: throw CAssemblyError{"expected C, D, O or B after '^'"};
             }
         }
         if (c == '\'') {
@@ -147,8 +157,11 @@ private:
         return {*value};
     }
 
+    static constexpr int kMaxDepth = 100;
+
     CLineCursor& m_cursor;
     const CSymbolScope& m_scope;
+    int m_depth = 0;
 };
 
 }  // namespace

@@ -21,7 +21,8 @@ std::string Row(const std::string& number, const std::string& address, const std
 {
     char head[64];
     std::snprintf(head, sizeof head, "%5s %6s  %-*s  ", number.c_str(), address.c_str(), kCodeWidth, code.c_str());
-    std::string row = head + text;
+    std::string row = head;
+    row += text;
     while (!row.empty() && row.back() == ' ') row.pop_back();
     return row + "\n";
 }
@@ -55,11 +56,17 @@ std::string FormatAssemblyListing(const AssemblyResult& result)
             const bool firstRow = first == 0;
             listing += Row(firstRow ? number : "", Octal(line.units[first].address, 6), code, firstRow ? line.text : "");
         }
-        if (!line.error.empty()) listing += "***** error: " + line.error + "\n";
+        if (!line.error.empty()) {
+            listing += "***** error: ";
+            listing += line.error;
+            listing += '\n';
+        }
     }
     listing += "\nSymbols\n";
     for (const auto& [name, value] : result.symbols) listing += Row("", Octal(value, 6), name, "");
-    listing += "\n" + std::to_string(result.errors.size()) + (result.errors.size() == 1 ? " error\n" : " errors\n");
+    listing += '\n';
+    listing += std::to_string(result.errors.size());
+    listing += result.errors.size() == 1 ? " error\n" : " errors\n";
     return listing;
 }
 
