@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "assembler/Expression.h"
-#include "common/Koi8Text.h"
 #include "assembler/Operand.h"
+#include "common/Koi8Text.h"
 #include "machine/InstructionSet.h"
 
 namespace tervane {
