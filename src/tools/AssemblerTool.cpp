@@ -1,8 +1,11 @@
 // tervane-asm: assembles MACRO-11 source for the BK0010(01) into a program file (.bin) or
 // a raw memory image, with an optional listing.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,9 @@ constexpr const char* kUsage =
     "\n"
     "  -o FILE     write the result to FILE (default: SOURCE with the extension .bin)\n"
     "  --raw       write the memory image alone, without the program file's address and length\n"
+    "  --image ADDRESS:LENGTH\n"
+    "              write exactly LENGTH bytes of memory from ADDRESS (octal), such as a ROM;\n"
+    "              code or data outside them is an error\n"
     "  -l FILE     write the listing to FILE\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
@@ -32,12 +38,48 @@ constexpr const char* kUsage =
     "Exit status: 0 when the source assembled, 1 when it has errors (each shown as\n"
     "SOURCE:LINE: error: message), 2 when the command line or a file is at fault.\n";
 
+// A stretch of memory to write as it is.
+struct Window {
+    uint32_t address = 0;
+    uint32_t length = 0;
+};
+
 struct Options {
     std::string source;
     std::string output;
     std::string listing;
     bool raw = false;
+    std::optional<Window> image;
 };
+
+// "ADDRESS:LENGTH" in octal, within the address space.
+std::optional<Window> ParseWindow(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const auto octal = [](const std::string& digits) -> std::optional<uint32_t> {
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("01234567") != std::string::npos) return std::nullopt;
+        return static_cast<uint32_t>(std::stoul(digits, nullptr, 8));
+    };
+    const std::optional<uint32_t> address = octal(text.substr(0, colon));
+    const std::optional<uint32_t> length = octal(text.substr(colon + 1));
+    if (!address || !length || *length == 0 || *address + *length > 0200000) return std::nullopt;
+    return Window{*address, *length};
+}
+
+// The window's bytes, or a message when the program does not lie within it.
+std::optional<std::string> WindowBytes(const AssemblyResult& result, const Window& window, std::string& problem)
+{
+    const uint32_t end = result.address + static_cast<uint32_t>(result.image.size());
+    if (result.address < window.address || end > window.address + window.length) {
+        problem = "code or data at " + OctalDigits(result.address) + ".." + OctalDigits(end - 1) + " lies outside the image " +
+                  OctalDigits(window.address) + ".." + OctalDigits(window.address + window.length - 1);
+        return std::nullopt;
+    }
+    std::string bytes(window.length, '\0');
+    std::copy(result.image.begin(), result.image.end(), bytes.begin() + (result.address - window.address));
+    return bytes;
+}
 
 int Fail(const std::string& message)
 {
@@ -78,8 +120,17 @@ int Run(const Options& options)
     if (result.image.empty()) return Fail(options.source + " holds no code or data to write");
 
     const std::string output = options.output.empty() ? DefaultOutput(options.source) : options.output;
-    const std::string bytes(result.image.begin(), result.image.end());
-    const std::string content = options.raw ? bytes : EncodeProgramFile({result.address, result.image});
+    std::string content;
+    if (options.image) {
+        std::string problem;
+        const std::optional<std::string> bytes = WindowBytes(result, *options.image, problem);
+        if (!bytes) return Fail(options.source + ": " + problem);
+        content = *bytes;
+    } else if (options.raw) {
+        content.assign(result.image.begin(), result.image.end());
+    } else {
+        content = EncodeProgramFile({result.address, result.image});
+    }
     return WriteFile(output, content, "output") ? 0 : kUsageError;
 }
 
@@ -101,6 +152,10 @@ int main(int argc, char** argv)
         }
         if (argument == "--raw") {
             options.raw = true;
+        } else if (argument == "--image") {
+            if (i + 1 >= arguments.size()) return Fail("--image needs ADDRESS:LENGTH");
+            options.image = ParseWindow(arguments[++i]);
+            if (!options.image) return Fail("--image takes ADDRESS:LENGTH in octal within the address space, not " + arguments[i]);
         } else if (argument == "-o" || argument == "-l") {
             if (i + 1 >= arguments.size()) return Fail(argument + " needs a file name");
             (argument == "-o" ? options.output : options.listing) = arguments[++i];

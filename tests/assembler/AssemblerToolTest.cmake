@@ -33,3 +33,16 @@ execute_process(COMMAND ${TOOL} ${WORK}/missing.mac RESULT_VARIABLE status ERROR
 if(NOT status EQUAL 2 OR NOT errors MATCHES "cannot read .*missing.mac")
   message(FATAL_ERROR "missing source: status ${status}, messages:\n${errors}")
 endif()
+
+# A fixed stretch of memory, as a ROM is written: zeros around the code; code outside it
+# is refused.
+execute_process(COMMAND ${TOOL} --image 776:10 -o ${WORK}/good.rom ${WORK}/good.mac RESULT_VARIABLE status)
+file(READ ${WORK}/good.rom bytes HEX)
+if(NOT status EQUAL 0 OR NOT bytes STREQUAL "0000c01501000002")
+  message(FATAL_ERROR "image: status ${status}, bytes ${bytes}")
+endif()
+execute_process(COMMAND ${TOOL} --image 1000:4 -o ${WORK}/short.rom ${WORK}/good.mac
+                RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 2 OR EXISTS ${WORK}/short.rom OR NOT errors MATCHES "001000..001005 lies outside the image 001000..001003")
+  message(FATAL_ERROR "image too small: status ${status}, messages:\n${errors}")
+endif()

@@ -1,9 +1,9 @@
 #include "assembler/Assembler.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "assembler/Expression.h"
+#include "assembler/Listing.h"
 #include "assembler/Operand.h"
 #include "common/Koi8Text.h"
 #include "machine/InstructionSet.h"
@@ -13,13 +13,6 @@ namespace tervane {
 namespace {
 
 constexpr uint32_t kMemorySize = 0x10000;
-
-std::string Octal(unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%06o", value);
-    return text;
-}
 
 bool IsLocalLabel(const std::string& name)
 {
@@ -198,7 +191,7 @@ private:
         if (cursor.AtEnd()) return EmitByte(0);
         do {
             const uint16_t value = Value(cursor);
-            if (value > 0377 && value < 0177600) throw CAssemblyError{"value " + Octal(value) + " does not fit in a byte"};
+            if (value > 0377 && value < 0177600) throw CAssemblyError{"value " + OctalDigits(value) + " does not fit in a byte"};
             EmitByte(static_cast<uint8_t>(value));
         } while (cursor.Accept(','));
     }
@@ -211,7 +204,7 @@ private:
             if (cursor.Accept('<')) {
                 const uint16_t value = Value(cursor);
                 cursor.Expect('>', "'>' after the byte value");
-                if (value > 0377) throw CAssemblyError{"value " + Octal(value) + " does not fit in a byte"};
+                if (value > 0377) throw CAssemblyError{"value " + OctalDigits(value) + " does not fit in a byte"};
                 EmitByte(static_cast<uint8_t>(value));
                 continue;
             }
@@ -265,7 +258,7 @@ private:
             break;
         case OperandKind::TrapNumber: {
             const uint16_t number = cursor.AtEnd() ? 0 : Value(cursor);
-            if (number > 0377) throw CAssemblyError{"trap number " + Octal(number) + " is above 377"};
+            if (number > 0377) throw CAssemblyError{"trap number " + OctalDigits(number) + " is above 377"};
             word |= number;
             break;
         }
@@ -309,9 +302,9 @@ private:
     {
         if (!target.defined) return 0;
         const int distance = static_cast<int16_t>(static_cast<uint16_t>(target.value - (m_location + 2)));
-        if (distance & 1) throw CAssemblyError{"branch to the odd address " + Octal(target.value)};
+        if (distance & 1) throw CAssemblyError{"branch to the odd address " + OctalDigits(target.value)};
         if (distance < -0400 || distance > 0376) {
-            throw CAssemblyError{"branch target " + Octal(target.value) + " is out of reach (" +
+            throw CAssemblyError{"branch target " + OctalDigits(target.value) + " is out of reach (" +
                                  std::to_string(distance / 2) + " words away; -128 to 127 allowed)"};
         }
         return static_cast<uint16_t>((distance / 2) & 0377);
@@ -322,16 +315,16 @@ private:
     {
         if (!target.defined) return 0;
         const int distance = static_cast<uint16_t>(m_location + 2 - target.value);
-        if (distance & 1) throw CAssemblyError{"SOB to the odd address " + Octal(target.value)};
+        if (distance & 1) throw CAssemblyError{"SOB to the odd address " + OctalDigits(target.value)};
         if (distance > 0176) {
-            throw CAssemblyError{"SOB target " + Octal(target.value) + " is out of reach (0 to 63 words back allowed)"};
+            throw CAssemblyError{"SOB target " + OctalDigits(target.value) + " is out of reach (0 to 63 words back allowed)"};
         }
         return static_cast<uint16_t>(distance / 2);
     }
 
     void CheckEven(const char* what)
     {
-        if (m_location & 1) throw CAssemblyError{std::string(what) + " at the odd address " + Octal(m_location) + "; add .EVEN"};
+        if (m_location & 1) throw CAssemblyError{std::string(what) + " at the odd address " + OctalDigits(m_location) + "; add .EVEN"};
     }
 
     void CheckRoom(uint32_t bytes)
@@ -361,7 +354,7 @@ private:
         if (m_pass != 2) return;
         const auto [written, isNew] = m_written.try_emplace(address, WrittenByte{value, m_line.number});
         if (!isNew) {
-            throw CAssemblyError{"overwrites " + Octal(address) + ", written on line " + std::to_string(written->second.line)};
+            throw CAssemblyError{"overwrites " + OctalDigits(address) + ", written on line " + std::to_string(written->second.line)};
         }
         Touch(address, address);
     }

@@ -10,13 +10,6 @@ namespace {
 constexpr size_t kUnitsPerRow = 3;
 constexpr int kCodeWidth = 20;
 
-std::string Octal(unsigned value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*o", digits, value);
-    return text;
-}
-
 std::string Row(const std::string& number, const std::string& address, const std::string& code, const std::string& text)
 {
     char head[64];
@@ -36,25 +29,32 @@ bool HasStatement(const std::string& text)
 
 }  // namespace
 
+std::string OctalDigits(unsigned value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*o", digits, value);
+    return text;
+}
+
 std::string FormatAssemblyListing(const AssemblyResult& result)
 {
     std::string listing;
     for (const AssembledLine& line : result.lines) {
         const std::string number = std::to_string(line.number);
         if (line.assigned) {
-            listing += Row(number, "", Octal(*line.assigned, 6), line.text);
+            listing += Row(number, "", OctalDigits(*line.assigned, 6), line.text);
         } else if (line.units.empty()) {
-            listing += Row(number, HasStatement(line.text) ? Octal(line.location, 6) : "", "", line.text);
+            listing += Row(number, HasStatement(line.text) ? OctalDigits(line.location, 6) : "", "", line.text);
         }
         for (size_t first = 0; first < line.units.size(); first += kUnitsPerRow) {
             std::string code;
             for (size_t i = first; i < std::min(first + kUnitsPerRow, line.units.size()); ++i) {
                 const AssembledUnit& unit = line.units[i];
                 if (!code.empty()) code += ' ';
-                code += Octal(unit.value, unit.isByte ? 3 : 6);
+                code += OctalDigits(unit.value, unit.isByte ? 3 : 6);
             }
             const bool firstRow = first == 0;
-            listing += Row(firstRow ? number : "", Octal(line.units[first].address, 6), code, firstRow ? line.text : "");
+            listing += Row(firstRow ? number : "", OctalDigits(line.units[first].address, 6), code, firstRow ? line.text : "");
         }
         if (!line.error.empty()) {
             listing += "***** error: ";
@@ -63,7 +63,7 @@ std::string FormatAssemblyListing(const AssemblyResult& result)
         }
     }
     listing += "\nSymbols\n";
-    for (const auto& [name, value] : result.symbols) listing += Row("", Octal(value, 6), name, "");
+    for (const auto& [name, value] : result.symbols) listing += Row("", OctalDigits(value, 6), name, "");
     listing += '\n';
     listing += std::to_string(result.errors.size());
     listing += result.errors.size() == 1 ? " error\n" : " errors\n";
