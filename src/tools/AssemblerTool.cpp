@@ -23,10 +23,11 @@ constexpr int kUsageError = 2;
 constexpr size_t kMaxSourceSize = 16 * 1024 * 1024;
 
 constexpr const char* kUsage =
-    "Usage: tervane-asm [OPTION]... SOURCE\n"
-    "Assembles MACRO-11 source for the BK0010(01) processor.\n"
+    "Usage: tervane-asm [OPTION]... SOURCE...\n"
+    "Assembles MACRO-11 source for the BK0010(01) processor. Several source files are\n"
+    "assembled in order as one program.\n"
     "\n"
-    "  -o FILE     write the result to FILE (default: SOURCE with the extension .bin)\n"
+    "  -o FILE     write the result to FILE (default: the first SOURCE with the extension .bin)\n"
     "  --raw       write the memory image alone, without the program file's address and length\n"
     "  --image ADDRESS:LENGTH\n"
     "              write exactly LENGTH bytes of memory from ADDRESS (octal), such as a ROM;\n"
@@ -45,7 +46,7 @@ struct Window {
 };
 
 struct Options {
-    std::string source;
+    std::vector<std::string> sources;
     std::string output;
     std::string listing;
     bool raw = false;
@@ -105,26 +106,34 @@ bool WriteFile(const std::string& path, const std::string& content, const char* 
 
 int Run(const Options& options)
 {
-    std::string error;
-    const std::optional<std::string> source = ReadRegularFile(options.source, kMaxSourceSize, &error);
-    if (!source) return Fail("cannot read " + options.source + ": " + error);
+    std::vector<std::string> texts;
+    for (const std::string& path : options.sources) {
+        std::string error;
+        std::optional<std::string> text = ReadRegularFile(path, kMaxSourceSize, &error);
+        if (!text) return Fail("cannot read " + path + ": " + error);
+        texts.push_back(std::move(*text));
+    }
+    std::vector<SourceFile> files;
+    for (size_t i = 0; i < texts.size(); ++i) files.push_back({options.sources[i], texts[i]});
 
-    const AssemblyResult result = Assemble(*source);
+    const AssemblyResult result = Assemble(files);
     for (const AssemblyError& fault : result.errors) {
-        std::fprintf(stderr, "%s:%d: error: %s\n", options.source.c_str(), fault.line, fault.message.c_str());
+        std::fprintf(stderr, "%s:%d: error: %s\n", options.sources[static_cast<size_t>(fault.file)].c_str(), fault.line,
+                     fault.message.c_str());
     }
     if (!options.listing.empty() && !WriteFile(options.listing, FormatAssemblyListing(result), "listing")) {
         return kUsageError;
     }
     if (!result.Succeeded()) return kAssemblyFailed;
-    if (result.image.empty()) return Fail(options.source + " holds no code or data to write");
+    const std::string& source = options.sources.front();
+    if (result.image.empty()) return Fail(source + " holds no code or data to write");
 
-    const std::string output = options.output.empty() ? DefaultOutput(options.source) : options.output;
+    const std::string output = options.output.empty() ? DefaultOutput(source) : options.output;
     std::string content;
     if (options.image) {
         std::string problem;
         const std::optional<std::string> bytes = WindowBytes(result, *options.image, problem);
-        if (!bytes) return Fail(options.source + ": " + problem);
+        if (!bytes) return Fail(source + ": " + problem);
         content = *bytes;
     } else if (options.raw) {
         content.assign(result.image.begin(), result.image.end());
@@ -161,13 +170,11 @@ int main(int argc, char** argv)
             (argument == "-o" ? options.output : options.listing) = arguments[++i];
         } else if (!argument.empty() && argument[0] == '-') {
             return Fail("unknown option " + argument + " (see --help)");
-        } else if (!options.source.empty()) {
-            return Fail("only one source file, please (see --help)");
         } else {
-            options.source = argument;
+            options.sources.push_back(argument);
         }
     }
-    if (options.source.empty()) return Fail("no source file given (see --help)");
+    if (options.sources.empty()) return Fail("no source file given (see --help)");
     try {
         return Run(options);
     } catch (const std::exception& failure) {

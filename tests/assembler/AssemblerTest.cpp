@@ -157,6 +157,35 @@ TEST(AssemblerTest, EveryFaultyLineIsReportedInOrder)
     EXPECT_TRUE(result.image.empty() || !result.Succeeded());
 }
 
+TEST(AssemblerTest, SeveralFilesAreOneProgramWithFaultsByFile)
+{
+    const SourceFile files[] = {
+        {"main.mac", ". = 1000\nSTART: JMP @#PRINT\n"},
+        {"print.mac", "PRINT: RTS PC\n  FOO\nSTART: HALT\n"},
+    };
+    const AssemblyResult result = Assemble(files);
+    EXPECT_EQ(Words(result), (std::vector<std::string>{"000137", "001004", "000207"}));
+    ASSERT_EQ(result.errors.size(), 2u);
+    EXPECT_EQ(result.errors[0].file, 1);
+    EXPECT_EQ(result.errors[0].line, 2);
+    EXPECT_EQ(result.errors[1].line, 3);
+    EXPECT_EQ(result.errors[1].message, "START is already defined on line 2 of main.mac");
+}
+
+TEST(ListingTest, SeveralFilesAreListedUnderTheirNames)
+{
+    const SourceFile files[] = {{"a.mac", ". = 1000\nHALT\n"}, {"b.mac", "WAIT\n"}};
+    const std::string listing = FormatAssemblyListing(Assemble(files));
+    EXPECT_EQ(listing.substr(0, listing.find("Symbols")),
+              "a.mac\n"
+              "    1         001000                . = 1000\n"
+              "    2 001000  000000                HALT\n"
+              "\n"
+              "b.mac\n"
+              "    1 001002  000001                WAIT\n"
+              "\n");
+}
+
 TEST(ListingTest, LinesWithLocationsCodeAndFaults)
 {
     const AssemblyResult result = Assemble(

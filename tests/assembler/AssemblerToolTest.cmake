@@ -1,5 +1,6 @@
-# tervane-asm as a user runs it: a program file and a raw image from good source; from
-# faulty source the faults with their lines, exit status 1 and no output file.
+# tervane-asm as a user runs it: a program file and a raw image from good source, also from
+# several files; from faulty source the faults with their files and lines, exit status 1
+# and no output file.
 # Expects TOOL and WORK.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -45,4 +46,18 @@ execute_process(COMMAND ${TOOL} --image 1000:4 -o ${WORK}/short.rom ${WORK}/good
                 RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 2 OR EXISTS ${WORK}/short.rom OR NOT errors MATCHES "001000..001005 lies outside the image 001000..001003")
   message(FATAL_ERROR "image too small: status ${status}, messages:\n${errors}")
+endif()
+
+# Several sources are one program; a fault names its own file.
+file(WRITE ${WORK}/first.mac ". = 1000\n        JMP @#NEXT\n")
+file(WRITE ${WORK}/second.mac "NEXT:   HALT\n        BAR\n")
+execute_process(COMMAND ${TOOL} ${WORK}/first.mac ${WORK}/second.mac RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT errors MATCHES "second.mac:2: error: unknown instruction BAR")
+  message(FATAL_ERROR "several sources: status ${status}, messages:\n${errors}")
+endif()
+file(WRITE ${WORK}/second.mac "NEXT:   HALT\n")
+execute_process(COMMAND ${TOOL} -o ${WORK}/both.bin ${WORK}/first.mac ${WORK}/second.mac RESULT_VARIABLE status)
+file(READ ${WORK}/both.bin bytes HEX)
+if(NOT status EQUAL 0 OR NOT bytes STREQUAL "000206005f0004020000")
+  message(FATAL_ERROR "several sources: status ${status}, bytes ${bytes}")
 endif()

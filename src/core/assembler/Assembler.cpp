@@ -21,14 +21,22 @@ bool IsLocalLabel(const std::string& name)
 
 class CAssembler : public CSymbolScope {
 public:
-    AssemblyResult Run(std::string_view source)
+    AssemblyResult Run(std::span<const SourceFile> files)
     {
-        const std::vector<std::string_view> lines = SplitLines(source);
+        std::vector<std::vector<std::string_view>> lines;
+        for (const SourceFile& file : files) {
+            m_fileNames.push_back(file.name);
+            lines.push_back(SplitLines(file.text));
+        }
         for (m_pass = 1; m_pass <= 2; ++m_pass) {
             m_location = 0;
             m_localBlock = 0;
             m_ended = false;
-            for (size_t i = 0; i < lines.size() && !m_ended; ++i) AssembleLine(static_cast<int>(i + 1), lines[i]);
+            for (size_t file = 0; file < lines.size() && !m_ended; ++file) {
+                for (size_t i = 0; i < lines[file].size() && !m_ended; ++i) {
+                    AssembleLine({static_cast<int>(file), static_cast<int>(i + 1)}, lines[file][i]);
+                }
+            }
         }
         return Finish();
     }
@@ -44,16 +52,29 @@ public:
     uint16_t Location() const override { return static_cast<uint16_t>(m_location); }
 
 private:
+    struct Position {
+        int file = 0;
+        int line = 0;
+        auto operator<=>(const Position&) const = default;
+    };
     struct Symbol {
         uint16_t value = 0;
         bool defined = false;
         bool label = false;
-        int line = 0;  // where a label is defined
+        Position position;  // where a label is defined
     };
     struct WrittenByte {
         uint8_t value;
-        int line;
+        Position position;
     };
+
+    // "line N", naming the file when it is another than the current line's.
+    std::string Describe(const Position& position) const
+    {
+        std::string text = "line " + std::to_string(position.line);
+        if (position.file != m_position.file) text += " of " + m_fileNames[static_cast<size_t>(position.file)];
+        return text;
+    }
 
     static std::vector<std::string_view> SplitLines(std::string_view source)
     {
@@ -74,20 +95,22 @@ private:
         return IsLocalLabel(name) ? name + "@" + std::to_string(m_localBlock) : name;
     }
 
-    void AssembleLine(int number, std::string_view text)
+    void AssembleLine(Position position, std::string_view text)
     {
+        m_position = position;
         m_line = AssembledLine{};
-        m_line.number = number;
+        m_line.file = position.file;
+        m_line.number = position.line;
         m_line.text = std::string(text);
         m_line.location = Location();
         try {
             CLineCursor cursor(text);
             Statement(cursor);
         } catch (const CAssemblyError& error) {
-            m_errors.emplace(number, error.message);  // the first fault of a line is the one reported
+            m_errors.emplace(position, error.message);  // the first fault of a line is the one reported
         }
         if (m_pass == 2) {
-            const auto error = m_errors.find(number);
+            const auto error = m_errors.find(position);
             if (error != m_errors.end()) m_line.error = error->second;
             m_lines.push_back(std::move(m_line));
         }
@@ -127,11 +150,11 @@ private:
         CheckSymbolName(name);
         if (!IsLocalLabel(name)) ++m_localBlock;
         Symbol& symbol = m_symbols[ScopedName(name)];
-        if (symbol.defined && symbol.line != m_line.number) {
-            throw CAssemblyError{symbol.label ? name + " is already defined on line " + std::to_string(symbol.line)
+        if (symbol.defined && symbol.position != m_position) {
+            throw CAssemblyError{symbol.label ? name + " is already defined on " + Describe(symbol.position)
                                               : name + " is already assigned a value"};
         }
-        symbol = Symbol{Location(), true, true, m_line.number};
+        symbol = Symbol{Location(), true, true, m_position};
     }
 
     void Assign(const std::string& name, CLineCursor& cursor)
@@ -147,8 +170,8 @@ private:
         CheckSymbolName(name);
         if (IsLocalLabel(name)) throw CAssemblyError{"a local label cannot be assigned"};
         Symbol& symbol = m_symbols[name];
-        if (symbol.label) throw CAssemblyError{name + " is a label, defined on line " + std::to_string(symbol.line)};
-        if (value.defined) symbol = Symbol{value.value, true, false, m_line.number};
+        if (symbol.label) throw CAssemblyError{name + " is a label, defined on " + Describe(symbol.position)};
+        if (value.defined) symbol = Symbol{value.value, true, false, m_position};
         m_line.assigned = value.value;
     }
 
@@ -352,10 +375,8 @@ private:
     void Store(uint16_t address, uint8_t value)
     {
         if (m_pass != 2) return;
-        const auto [written, isNew] = m_written.try_emplace(address, WrittenByte{value, m_line.number});
-        if (!isNew) {
-            throw CAssemblyError{"overwrites " + OctalDigits(address) + ", written on line " + std::to_string(written->second.line)};
-        }
+        const auto [written, isNew] = m_written.try_emplace(address, WrittenByte{value, m_position});
+        if (!isNew) throw CAssemblyError{"overwrites " + OctalDigits(address) + ", written on " + Describe(written->second.position)};
         Touch(address, address);
     }
 
@@ -368,7 +389,8 @@ private:
     AssemblyResult Finish()
     {
         AssemblyResult result;
-        for (const auto& [line, message] : m_errors) result.errors.push_back({line, message});
+        result.files = m_fileNames;
+        for (const auto& [position, message] : m_errors) result.errors.push_back({position.file, position.line, message});
         result.lines = std::move(m_lines);
         for (const auto& [name, symbol] : m_symbols) {
             if (symbol.defined && name.find('@') == std::string::npos) result.symbols[name] = symbol.value;
@@ -388,7 +410,9 @@ private:
     bool m_ended = false;
     std::optional<uint16_t> m_start;
     std::map<std::string, Symbol> m_symbols;
-    std::map<int, std::string> m_errors;
+    std::vector<std::string> m_fileNames;
+    Position m_position;  // of the line being assembled
+    std::map<Position, std::string> m_errors;
     AssembledLine m_line;
     std::vector<AssembledLine> m_lines;
     std::map<uint16_t, WrittenByte> m_written;
@@ -398,9 +422,15 @@ private:
 
 }  // namespace
 
+AssemblyResult Assemble(std::span<const SourceFile> files)
+{
+    return CAssembler().Run(files);
+}
+
 AssemblyResult Assemble(std::string_view source)
 {
-    return CAssembler().Run(source);
+    const SourceFile file{"", source};
+    return Assemble(std::span(&file, 1));
 }
 
 }  // namespace tervane

@@ -3,14 +3,24 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tervane {
 
-// A fault found in the source, by its line (counted from 1).
+// One file of a program's source; a program may be given as several, assembled in order
+// as one text, as MACRO-11 takes them.
+struct SourceFile {
+    std::string name;
+    std::string_view text;
+};
+
+// A fault found in the source, by its file (an index into the files assembled) and its
+// line (counted from 1).
 struct AssemblyError {
+    int file = 0;
     int line = 0;
     std::string message;
 };
@@ -24,6 +34,7 @@ struct AssembledUnit {
 
 // One source line as the listing shows it.
 struct AssembledLine {
+    int file = 0;  // an index into the files assembled
     int number = 0;
     std::string text;
     uint16_t location = 0;              // the location counter when the line began
@@ -33,7 +44,8 @@ struct AssembledLine {
 };
 
 struct AssemblyResult {
-    std::vector<AssemblyError> errors;  // in line order, one per line at most
+    std::vector<std::string> files;     // the names of the files assembled, in order
+    std::vector<AssemblyError> errors;  // in file and line order, one per line at most
     std::vector<AssembledLine> lines;
     std::map<std::string, uint16_t> symbols;  // labels and assigned names; local labels left out
     std::optional<uint16_t> startAddress;     // given by .END
@@ -52,6 +64,10 @@ struct AssemblyResult {
 // end in '.'; text and character constants are UTF-8 in the source and KOI-8 in memory.
 // Instructions are written as the disassembler shows them, which includes its WORD for
 // data words and MARK's number as an operand (MARK R5 is 006405).
+// .END in any file ends the program.
+AssemblyResult Assemble(std::span<const SourceFile> files);
+
+// A program of one unnamed file.
 AssemblyResult Assemble(std::string_view source);
 
 }  // namespace tervane

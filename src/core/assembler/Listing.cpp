@@ -39,7 +39,12 @@ std::string OctalDigits(unsigned value, int digits)
 std::string FormatAssemblyListing(const AssemblyResult& result)
 {
     std::string listing;
+    int file = -1;
     for (const AssembledLine& line : result.lines) {
+        if (result.files.size() > 1 && line.file != file) {
+            file = line.file;
+            listing += (listing.empty() ? "" : "\n") + result.files[static_cast<size_t>(file)] + "\n";
+        }
         const std::string number = std::to_string(line.number);
         if (line.assigned) {
             listing += Row(number, "", OctalDigits(*line.assigned, 6), line.text);
