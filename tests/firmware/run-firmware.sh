@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the free monitor headless: a program directory whose monitor is the built free
-# firmware, with tape loads emulated and the test program assembled into bin/. A file
+# firmware, with tape loads emulated and the test programs assembled into bin/. A file
 # given to --load-bin that is not there skips the test.
 # Usage: run-firmware.sh TERVANE_RUN TERVANE_ASM MONITOR_ROM SOURCE_DIR HOME_DIR [runner options...]
 set -eu
@@ -21,5 +21,8 @@ mkdir -p "$home/roms" "$home/bin"
 cp -R "$source_dir/data/." "$home/"
 cp "$rom" "$home/roms/monitor.rom"
 sed -i 's|^Monitor=.*|Monitor=roms/monitor.rom|' "$home/tervane.ini"
-"$asm" -o "$home/bin/ECHO.BIN" "$source_dir/tests/firmware/Echo.mac"
+for program in "$source_dir"/tests/firmware/*.mac; do
+    name=$(basename "$program" .mac | tr a-z A-Z)
+    "$asm" -o "$home/bin/$name.BIN" "$program"
+done
 exec "$runner" --home "$home" --config 3 --emulate-tape-load on "$@"
