@@ -16,10 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "BkMonitorRun.h"
 #include "files/ProgramFile.h"
 #include "machine/Motherboard.h"
-#include "runner/Scenario.h"
-#include "runner/ScenarioRunner.h"
 #include "support/ProgramHome.h"
 #include "support/TestMachine.h"
 #include "support/TestPaths.h"
@@ -269,26 +268,6 @@ TEST(GraphicsTest, EdgesErasingReadingAndPointsOffTheScreen)
 
 // --- the BK's own monitor ---------------------------------------------------------------
 
-// The run's --dump lines as address -> word.
-std::map<uint16_t, uint16_t> ParseDump(const std::string& output)
-{
-    std::map<uint16_t, uint16_t> words;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        auto address = static_cast<uint16_t>(std::stoul(line.substr(0, colon), nullptr, 8));
-        std::istringstream values(line.substr(colon + 1));
-        std::string value;
-        while (values >> value) {
-            words[address] = static_cast<uint16_t>(std::stoul(value, nullptr, 8));
-            address = static_cast<uint16_t>(address + 2);
-        }
-    }
-    return words;
-}
-
 // Draws a point and a line to the end with the driver on the BK's monitor, by the routines
 // (engine 0) or its EMTs (engine 1); returns the set pixels.
 std::set<Pixel> DrawOnBkFirmware(const test::CProgramHome& home, Pixel start, Pixel end, uint16_t engine)
@@ -297,16 +276,8 @@ std::set<Pixel> DrawOnBkFirmware(const test::CProgramHome& home, Pixel start, Pi
                                      LineTo(kBlackAndWhite, static_cast<uint16_t>(end.first), static_cast<uint16_t>(end.second))};
     const std::string table = (home / "cases.bin").string();
     EXPECT_TRUE(WriteProgramFile(table, CaseTable(calls, engine)));
-    std::string error;
-    const Scenario scenario = ParseScenario({"--home", home.Path(), "--run", "3s", "--type", "MO\\n", "--run", "1s",
-                                             "--load-bin", TERVANE_GRAPHICS_DRIVER, "--load-bin", table, "--type",
-                                             "S1000\\n", "--run", "2s", "--dump", "30000", "1", "--dump", "40000", "8192"},
-                                            error);
-    EXPECT_EQ(error, "");
-    testing::internal::CaptureStdout();
-    CScenarioRunner runner;
-    EXPECT_EQ(runner.Run(scenario), kRunnerOk);
-    const std::map<uint16_t, uint16_t> words = ParseDump(testing::internal::GetCapturedStdout());
+    const std::map<uint16_t, uint16_t> words = test::RunOnBkMonitor(
+        home, {TERVANE_GRAPHICS_DRIVER, table}, {"--run", "2s", "--dump", "30000", "1", "--dump", "40000", "8192"});
     EXPECT_EQ(words.count(kResults) ? words.at(kResults) : 0, 1) << "the driver did not finish";
     std::set<Pixel> pixels;
     for (const auto& [address, word] : words) {
