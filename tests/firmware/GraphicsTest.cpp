@@ -250,6 +250,10 @@ TEST(GraphicsTest, EdgesErasingReadingAndPointsOffTheScreen)
         Point(kBlackAndWhite, 0, 0), LineTo(kBlackAndWhite, 511, 255), LineTo(kBlackAndWhite, 511, 0),
         LineTo(kBlackAndWhite, 0, 255), LineTo(kBlackAndWhite, 0, 0),
         Point(kBlackAndWhite, 0, 128), LineTo(kBlackAndWhite, 511, 128),
+        // Short rows: in one byte, across two, a single point; the same in colour.
+        Point(kBlackAndWhite, 3, 5), LineTo(kBlackAndWhite, 6, 5), Point(kBlackAndWhite, 14, 6),
+        LineTo(kBlackAndWhite, 9, 6), Point(kBlackAndWhite, 9, 7), LineTo(kBlackAndWhite, 9, 7),
+        Point(kColour, 1, 8, 1, 2), LineTo(kColour, 2, 8, 1, 2), Point(kColour, 6, 9, 1, 1), LineTo(kColour, 2, 9, 1, 1),
         Read(kBlackAndWhite, 511, 128), Read(kBlackAndWhite, 300, 127), Read(kBlackAndWhite, 256, 128),
         Point(kBlackAndWhite, 256, 128, 0), Read(kBlackAndWhite, 256, 128),       // erased
         Point(kBlackAndWhite, 10, 200), LineTo(kBlackAndWhite, 500, 190, 0),     // erases across lines
