@@ -27,7 +27,7 @@ namespace tervane {
 namespace {
 
 // The driver's table and results (see GraphicsDriver.mac).
-constexpr uint16_t kCases = 020000;
+constexpr uint16_t kCases = 04000;
 constexpr uint16_t kResults = 030000;
 constexpr uint16_t kScreen = 040000;
 constexpr int kScreenBytes = 040000;
@@ -125,6 +125,7 @@ private:
 // the number of calls, then the calls.
 ProgramFile CaseTable(const std::vector<Call>& calls, uint16_t engine)
 {
+    EXPECT_LE(4 + 12 * calls.size(), size_t{kResults - kCases}) << "too many calls for the table";
     ProgramFile table{.address = kCases, .data = {}};
     const auto put = [&](uint16_t word) {
         table.data.push_back(static_cast<uint8_t>(word & 0xFF));
@@ -205,7 +206,7 @@ Call Read(uint16_t mode, uint16_t x, uint16_t y) { return {kRead, mode, 0, 0, x,
 
 // Lines from a centre to points around it: every octant, both diagonals, the axes, steep
 // and shallow, each drawn in both directions in a region of its own.
-std::vector<Call> Star(uint16_t mode, uint16_t cx, uint16_t cy, uint16_t colour)
+std::vector<Call> Star(uint16_t mode, uint16_t cx, uint16_t cy, uint16_t colour, uint16_t r0 = 1)
 {
     const int ends[][2] = {{40, 0}, {40, 13}, {40, 20}, {40, 40}, {13, 40}, {0, 40}, {-13, 40}, {-20, 40}, {-40, 40},
                            {-40, 13}, {-40, 0}, {-40, -27}, {-40, -40}, {-27, -40}, {0, -40}, {27, -40}, {40, -40}, {40, -1}};
@@ -213,11 +214,11 @@ std::vector<Call> Star(uint16_t mode, uint16_t cx, uint16_t cy, uint16_t colour)
     for (const auto& end : ends) {
         const auto x = static_cast<uint16_t>(cx + end[0]);
         const auto y = static_cast<uint16_t>(cy + end[1]);
-        calls.push_back(Point(mode, cx, cy, 1, colour));
-        calls.push_back(LineTo(mode, x, y, 1, colour));
-        // The same line backwards, one row lower: the picture shows whether both agree.
-        calls.push_back(Point(mode, x, static_cast<uint16_t>(y + 90), 1, colour));
-        calls.push_back(LineTo(mode, cx, static_cast<uint16_t>(cy + 90), 1, colour));
+        calls.push_back(Point(mode, cx, cy, r0, colour));
+        calls.push_back(LineTo(mode, x, y, r0, colour));
+        // The same line backwards, 90 rows lower: the picture shows whether both agree.
+        calls.push_back(Point(mode, x, static_cast<uint16_t>(y + 90), r0, colour));
+        calls.push_back(LineTo(mode, cx, static_cast<uint16_t>(cy + 90), r0, colour));
     }
     return calls;
 }
@@ -233,6 +234,21 @@ TEST(GraphicsTest, LinePixelsAreRoundedAwayFromTheStartAndTheSameBothWays)
 TEST(GraphicsTest, BlackAndWhiteStarInEveryOctantBothWays)
 {
     ExpectLikeTheModel(Star(kBlackAndWhite, 100, 50, 3));
+}
+
+// Erasing: a filled area, then the star's lines cleared out of it, in both modes.
+TEST(GraphicsTest, StarErasedFromAFilledArea)
+{
+    std::vector<Call> calls;
+    for (uint16_t y = 10; y <= 180; ++y) {
+        calls.push_back(Point(kBlackAndWhite, 50, y));
+        calls.push_back(LineTo(kBlackAndWhite, 150, y));
+        calls.push_back(Point(kColour, 100, y, 1, 1));
+        calls.push_back(LineTo(kColour, 220, y, 1, 1));
+    }
+    for (const Call& call : Star(kBlackAndWhite, 100, 50, 3, 0)) calls.push_back(call);
+    for (const Call& call : Star(kColour, 160, 50, 2, 0)) calls.push_back(call);
+    ExpectLikeTheModel(calls);
 }
 
 TEST(GraphicsTest, ColourStarInEveryOctantBothWays)
