@@ -21,7 +21,7 @@ namespace tervane {
 namespace {
 
 constexpr uint16_t kScreen = 040000;
-constexpr int kBandRow = 40;   // the colour band: rows 40..63
+constexpr int kBandRow = 40;  // the colour band: rows 40..63
 constexpr int kBandRows = 24;
 constexpr int kPictureTop = 80;  // the lines: below the band, above the captions
 constexpr int kPictureBottom = 200;
@@ -68,7 +68,8 @@ TEST(DemoTest, DrawsLinesAndTheFourColoursAndPlaysATuneOnTheBkFirmware)
     int toneWindows = 0;
     for (size_t start = 0; start + kWindow <= samples->size(); start += kWindow) {
         int changes = 0;
-        for (size_t i = start + 1; i < start + kWindow; ++i) changes += std::abs((*samples)[i] - (*samples)[i - 1]) > 20;
+        for (size_t i = start + 1; i < start + kWindow; ++i)
+            changes += std::abs((*samples)[i] - (*samples)[i - 1]) > 20;
         toneWindows += changes >= 40;
     }
     EXPECT_GT(toneWindows, 20);

@@ -49,7 +49,6 @@ struct Result {
     bool carry = false;
     bool registersKept = true;
     uint16_t r0 = 0;
-    bool operator==(const Result&) const = default;
 };
 
 using Pixel = std::pair<int, int>;
@@ -95,8 +94,7 @@ public:
             for (const auto& [px, py] : LinePixels(m_last.first, m_last.second, x, y)) Set(call, px, py);
             m_last = {x, y};
             return {.r0 = call.r0};
-        default:
-            return {.r0 = Get(call.mode, x, y)};
+        default: return {.r0 = Get(call.mode, x, y)};
         }
     }
 
@@ -173,8 +171,9 @@ Outcome RunOnBareMachine(const std::vector<Call>& calls)
 std::string Describe(const Call& call)
 {
     std::ostringstream text;
-    text << (call.operation == kPoint ? "point" : call.operation == kLine ? "line to" : "read") << " (" << call.x << ", "
-         << call.y << ") mode " << call.mode << " colour " << call.colour << " R0 " << call.r0;
+    const char* const names[] = {"point", "line to", "read"};
+    text << names[call.operation] << " (" << call.x << ", " << call.y << ") mode " << call.mode << " colour "
+         << call.colour << " R0 " << call.r0;
     return text.str();
 }
 
@@ -200,16 +199,23 @@ void ExpectLikeTheModel(const std::vector<Call>& calls)
     }
 }
 
-Call Point(uint16_t mode, uint16_t x, uint16_t y, uint16_t r0 = 1, uint16_t colour = 3) { return {kPoint, mode, colour, r0, x, y}; }
-Call LineTo(uint16_t mode, uint16_t x, uint16_t y, uint16_t r0 = 1, uint16_t colour = 3) { return {kLine, mode, colour, r0, x, y}; }
+Call Point(uint16_t mode, uint16_t x, uint16_t y, uint16_t r0 = 1, uint16_t colour = 3)
+{
+    return {kPoint, mode, colour, r0, x, y};
+}
+Call LineTo(uint16_t mode, uint16_t x, uint16_t y, uint16_t r0 = 1, uint16_t colour = 3)
+{
+    return {kLine, mode, colour, r0, x, y};
+}
 Call Read(uint16_t mode, uint16_t x, uint16_t y) { return {kRead, mode, 0, 0, x, y}; }
 
 // Lines from a centre to points around it: every octant, both diagonals, the axes, steep
 // and shallow, each drawn in both directions in a region of its own.
 std::vector<Call> Star(uint16_t mode, uint16_t cx, uint16_t cy, uint16_t colour, uint16_t r0 = 1)
 {
-    const int ends[][2] = {{40, 0}, {40, 13}, {40, 20}, {40, 40}, {13, 40}, {0, 40}, {-13, 40}, {-20, 40}, {-40, 40},
-                           {-40, 13}, {-40, 0}, {-40, -27}, {-40, -40}, {-27, -40}, {0, -40}, {27, -40}, {40, -40}, {40, -1}};
+    const int ends[][2] = {{40, 0},    {40, 13},   {40, 20},  {40, 40},  {13, 40},  {0, 40},
+                           {-13, 40},  {-20, 40},  {-40, 40}, {-40, 13}, {-40, 0},  {-40, -27},
+                           {-40, -40}, {-27, -40}, {0, -40},  {27, -40}, {40, -40}, {40, -1}};
     std::vector<Call> calls;
     for (const auto& end : ends) {
         const auto x = static_cast<uint16_t>(cx + end[0]);
@@ -231,10 +237,7 @@ TEST(GraphicsTest, LinePixelsAreRoundedAwayFromTheStartAndTheSameBothWays)
     EXPECT_EQ(LinePixels(3, 3, 3, 3), (std::vector<Pixel>{{3, 3}}));
 }
 
-TEST(GraphicsTest, BlackAndWhiteStarInEveryOctantBothWays)
-{
-    ExpectLikeTheModel(Star(kBlackAndWhite, 100, 50, 3));
-}
+TEST(GraphicsTest, BlackAndWhiteStarInEveryOctantBothWays) { ExpectLikeTheModel(Star(kBlackAndWhite, 100, 50, 3)); }
 
 // Erasing: a filled area, then the star's lines cleared out of it, in both modes.
 TEST(GraphicsTest, StarErasedFromAFilledArea)
@@ -264,19 +267,19 @@ TEST(GraphicsTest, EdgesErasingReadingAndPointsOffTheScreen)
     const uint16_t minus1 = 0177777;
     ExpectLikeTheModel({
         Point(kBlackAndWhite, 0, 0), LineTo(kBlackAndWhite, 511, 255), LineTo(kBlackAndWhite, 511, 0),
-        LineTo(kBlackAndWhite, 0, 255), LineTo(kBlackAndWhite, 0, 0),
-        Point(kBlackAndWhite, 0, 128), LineTo(kBlackAndWhite, 511, 128),
+        LineTo(kBlackAndWhite, 0, 255), LineTo(kBlackAndWhite, 0, 0), Point(kBlackAndWhite, 0, 128),
+        LineTo(kBlackAndWhite, 511, 128),
         // Short rows: in one byte, across two, a single point; the same in colour.
         Point(kBlackAndWhite, 3, 5), LineTo(kBlackAndWhite, 6, 5), Point(kBlackAndWhite, 14, 6),
         LineTo(kBlackAndWhite, 9, 6), Point(kBlackAndWhite, 9, 7), LineTo(kBlackAndWhite, 9, 7),
-        Point(kColour, 1, 8, 1, 2), LineTo(kColour, 2, 8, 1, 2), Point(kColour, 6, 9, 1, 1), LineTo(kColour, 2, 9, 1, 1),
-        Read(kBlackAndWhite, 511, 128), Read(kBlackAndWhite, 300, 127), Read(kBlackAndWhite, 256, 128),
-        Point(kBlackAndWhite, 256, 128, 0), Read(kBlackAndWhite, 256, 128),       // erased
-        Point(kBlackAndWhite, 10, 200), LineTo(kBlackAndWhite, 500, 190, 0),     // erases across lines
+        Point(kColour, 1, 8, 1, 2), LineTo(kColour, 2, 8, 1, 2), Point(kColour, 6, 9, 1, 1),
+        LineTo(kColour, 2, 9, 1, 1), Read(kBlackAndWhite, 511, 128), Read(kBlackAndWhite, 300, 127),
+        Read(kBlackAndWhite, 256, 128), Point(kBlackAndWhite, 256, 128, 0), Read(kBlackAndWhite, 256, 128),  // erased
+        Point(kBlackAndWhite, 10, 200), LineTo(kBlackAndWhite, 500, 190, 0),  // erases across lines
         Point(kBlackAndWhite, 512, 10), Point(kBlackAndWhite, 10, 256), Point(kBlackAndWhite, minus1, 10),
-        Read(kBlackAndWhite, 512, 0),
-        Point(kBlackAndWhite, 200, 20), LineTo(kBlackAndWhite, 600, 20),         // refused: nothing drawn
-        LineTo(kBlackAndWhite, 220, 30),                                         // from (200, 20) still
+        Read(kBlackAndWhite, 512, 0), Point(kBlackAndWhite, 200, 20),
+        LineTo(kBlackAndWhite, 600, 20),  // refused: nothing drawn
+        LineTo(kBlackAndWhite, 220, 30),  // from (200, 20) still
         // Colour: a band of the four colours, a point erased, and reads of each colour.
         Point(kColour, 0, 240, 1, 1), LineTo(kColour, 255, 240, 1, 1), Point(kColour, 0, 241, 1, 2),
         LineTo(kColour, 255, 241, 1, 2), Point(kColour, 255, 242, 1, 3), LineTo(kColour, 0, 242, 1, 3),
@@ -292,8 +295,9 @@ TEST(GraphicsTest, EdgesErasingReadingAndPointsOffTheScreen)
 // (engine 0) or its EMTs (engine 1); returns the set pixels.
 std::set<Pixel> DrawOnBkFirmware(const test::CProgramHome& home, Pixel start, Pixel end, uint16_t engine)
 {
-    const std::vector<Call> calls = {Point(kBlackAndWhite, static_cast<uint16_t>(start.first), static_cast<uint16_t>(start.second)),
-                                     LineTo(kBlackAndWhite, static_cast<uint16_t>(end.first), static_cast<uint16_t>(end.second))};
+    const std::vector<Call> calls = {
+        Point(kBlackAndWhite, static_cast<uint16_t>(start.first), static_cast<uint16_t>(start.second)),
+        LineTo(kBlackAndWhite, static_cast<uint16_t>(end.first), static_cast<uint16_t>(end.second))};
     const std::string table = (home / "cases.bin").string();
     EXPECT_TRUE(WriteProgramFile(table, CaseTable(calls, engine)));
     const std::map<uint16_t, uint16_t> words = test::RunOnBkMonitor(
@@ -327,16 +331,16 @@ TEST(GraphicsTest, LinesAsLongAndAsWideAsTheBkMonitorDrawsThem)
     TERVANE_REQUIRE_ROMS();
     const test::CProgramHome home;
     const std::pair<Pixel, Pixel> lines[] = {
-        {{10, 20}, {300, 20}}, {{10, 20}, {10, 200}},   {{0, 0}, {100, 100}}, {{100, 0}, {0, 100}},
-        {{0, 0}, {511, 100}},  {{500, 230}, {3, 7}},    {{200, 5}, {190, 200}}, {{7, 7}, {7, 7}},
+        {{10, 20}, {300, 20}}, {{10, 20}, {10, 200}}, {{0, 0}, {100, 100}},   {{100, 0}, {0, 100}},
+        {{0, 0}, {511, 100}},  {{500, 230}, {3, 7}},  {{200, 5}, {190, 200}}, {{7, 7}, {7, 7}},
     };
     for (const auto& [start, end] : lines) {
         const std::set<Pixel> ours = DrawOnBkFirmware(home, start, end, 0);
         const std::set<Pixel> bk = DrawOnBkFirmware(home, start, end, 1);
-        EXPECT_EQ(ours.size(), bk.size()) << "(" << start.first << ", " << start.second << ") to (" << end.first << ", "
-                                          << end.second << ")";
-        EXPECT_EQ(Extent(ours), Extent(bk)) << "(" << start.first << ", " << start.second << ") to (" << end.first
-                                            << ", " << end.second << ")";
+        EXPECT_EQ(ours.size(), bk.size())
+            << "(" << start.first << ", " << start.second << ") to (" << end.first << ", " << end.second << ")";
+        EXPECT_EQ(Extent(ours), Extent(bk))
+            << "(" << start.first << ", " << start.second << ") to (" << end.first << ", " << end.second << ")";
         const std::vector<Pixel> expected = LinePixels(start.first, start.second, end.first, end.second);
         EXPECT_EQ(ours, std::set<Pixel>(expected.begin(), expected.end()));
     }
