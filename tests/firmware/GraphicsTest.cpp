@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -31,6 +32,9 @@ constexpr uint16_t kCases = 04000;
 constexpr uint16_t kResults = 030000;
 constexpr uint16_t kScreen = 040000;
 constexpr int kScreenBytes = 040000;
+// Y 0 is the 16th row of the screen, below the status line, as on the BK; Y runs to 239.
+constexpr int kTopRow = 16;
+constexpr int kRows = 240;
 constexpr uint16_t kBlackAndWhite = 0;
 constexpr uint16_t kColour = 1;
 
@@ -101,11 +105,11 @@ public:
 private:
     Pixel m_last{0, 0};
 
-    static bool OnScreen(uint16_t mode, int x, int y) { return y < 256 && x < (mode ? 256 : 512); }
+    static bool OnScreen(uint16_t mode, int x, int y) { return y < kRows && x < (mode ? 256 : 512); }
 
     void Set(const Call& call, int x, int y)
     {
-        uint8_t& byte = screen[static_cast<size_t>(y * 64 + x / (call.mode ? 4 : 8))];
+        uint8_t& byte = screen[static_cast<size_t>((kTopRow + y) * 64 + x / (call.mode ? 4 : 8))];
         const int shift = call.mode ? 2 * (x % 4) : x % 8;
         const int mask = (call.mode ? 3 : 1) << shift;
         const int value = call.r0 == 0 ? 0 : (call.mode ? (call.colour & 3) << shift : mask);
@@ -114,7 +118,7 @@ private:
 
     uint16_t Get(uint16_t mode, int x, int y) const
     {
-        const uint8_t byte = screen[static_cast<size_t>(y * 64 + x / (mode ? 4 : 8))];
+        const uint8_t byte = screen[static_cast<size_t>((kTopRow + y) * 64 + x / (mode ? 4 : 8))];
         return static_cast<uint16_t>(mode ? (byte >> (2 * (x % 4))) & 3 : (byte >> (x % 8)) & 1);
     }
 };
@@ -266,8 +270,8 @@ TEST(GraphicsTest, EdgesErasingReadingAndPointsOffTheScreen)
 {
     const uint16_t minus1 = 0177777;
     ExpectLikeTheModel({
-        Point(kBlackAndWhite, 0, 0), LineTo(kBlackAndWhite, 511, 255), LineTo(kBlackAndWhite, 511, 0),
-        LineTo(kBlackAndWhite, 0, 255), LineTo(kBlackAndWhite, 0, 0), Point(kBlackAndWhite, 0, 128),
+        Point(kBlackAndWhite, 0, 0), LineTo(kBlackAndWhite, 511, 239), LineTo(kBlackAndWhite, 511, 0),
+        LineTo(kBlackAndWhite, 0, 239), LineTo(kBlackAndWhite, 0, 0), Point(kBlackAndWhite, 0, 128),
         LineTo(kBlackAndWhite, 511, 128),
         // Short rows: in one byte, across two, a single point; the same in colour.
         Point(kBlackAndWhite, 3, 5), LineTo(kBlackAndWhite, 6, 5), Point(kBlackAndWhite, 14, 6),
@@ -276,16 +280,16 @@ TEST(GraphicsTest, EdgesErasingReadingAndPointsOffTheScreen)
         LineTo(kColour, 2, 9, 1, 1), Read(kBlackAndWhite, 511, 128), Read(kBlackAndWhite, 300, 127),
         Read(kBlackAndWhite, 256, 128), Point(kBlackAndWhite, 256, 128, 0), Read(kBlackAndWhite, 256, 128),  // erased
         Point(kBlackAndWhite, 10, 200), LineTo(kBlackAndWhite, 500, 190, 0),  // erases across lines
-        Point(kBlackAndWhite, 512, 10), Point(kBlackAndWhite, 10, 256), Point(kBlackAndWhite, minus1, 10),
+        Point(kBlackAndWhite, 512, 10), Point(kBlackAndWhite, 10, 240), Point(kBlackAndWhite, minus1, 10),
         Read(kBlackAndWhite, 512, 0), Point(kBlackAndWhite, 200, 20),
         LineTo(kBlackAndWhite, 600, 20),  // refused: nothing drawn
         LineTo(kBlackAndWhite, 220, 30),  // from (200, 20) still
         // Colour: a band of the four colours, a point erased, and reads of each colour.
-        Point(kColour, 0, 240, 1, 1), LineTo(kColour, 255, 240, 1, 1), Point(kColour, 0, 241, 1, 2),
-        LineTo(kColour, 255, 241, 1, 2), Point(kColour, 255, 242, 1, 3), LineTo(kColour, 0, 242, 1, 3),
-        Point(kColour, 255, 243, 1, 0), LineTo(kColour, 0, 243, 1, 1), Point(kColour, 7, 243, 0, 2),
-        Read(kColour, 5, 240), Read(kColour, 6, 241), Read(kColour, 7, 242), Read(kColour, 7, 243),
-        Point(kColour, 256, 0), Read(kColour, 256, 0), LineTo(kColour, 100, 100),  // from (7, 243) still
+        Point(kColour, 0, 230, 1, 1), LineTo(kColour, 255, 230, 1, 1), Point(kColour, 0, 231, 1, 2),
+        LineTo(kColour, 255, 231, 1, 2), Point(kColour, 255, 232, 1, 3), LineTo(kColour, 0, 232, 1, 3),
+        Point(kColour, 255, 233, 1, 0), LineTo(kColour, 0, 233, 1, 1), Point(kColour, 7, 233, 0, 2),
+        Read(kColour, 5, 230), Read(kColour, 6, 231), Read(kColour, 7, 232), Read(kColour, 7, 233),
+        Point(kColour, 256, 0), Read(kColour, 256, 0), LineTo(kColour, 100, 100),  // from (7, 233) still
     });
 }
 
@@ -307,12 +311,13 @@ std::set<Pixel> DrawOnBkFirmware(const test::CProgramHome& home, Pixel start, Pi
     for (const auto& [address, word] : words) {
         if (address < kScreen) continue;
         for (int bit = 0; bit < 16; ++bit)
-            if (word >> bit & 1) pixels.insert({(address - kScreen) % 64 * 8 + bit, (address - kScreen) / 64});
+            if (word >> bit & 1) pixels.insert({(address - kScreen) % 64 * 8 + bit, (address - kScreen) / 64 - kTopRow});
     }
     return pixels;
 }
 
-std::pair<int, int> Extent(const std::set<Pixel>& pixels)
+// Left, top, right and bottom.
+std::array<int, 4> Bounds(const std::set<Pixel>& pixels)
 {
     int left = 512, right = -1, top = 256, bottom = -1;
     for (const auto& [x, y] : pixels) {
@@ -321,11 +326,11 @@ std::pair<int, int> Extent(const std::set<Pixel>& pixels)
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    return {right - left, bottom - top};
+    return {left, top, right, bottom};
 }
 
-// The BK's monitor draws its picture some rows lower (its Y starts below the top) and
-// rounds ties its own way: compared are the number of points and the extent.
+// The BK's monitor rounds ties its own way: compared are the number of points and where
+// the line lies.
 TEST(GraphicsTest, LinesAsLongAndAsWideAsTheBkMonitorDrawsThem)
 {
     TERVANE_REQUIRE_ROMS();
@@ -339,7 +344,7 @@ TEST(GraphicsTest, LinesAsLongAndAsWideAsTheBkMonitorDrawsThem)
         const std::set<Pixel> bk = DrawOnBkFirmware(home, start, end, 1);
         EXPECT_EQ(ours.size(), bk.size())
             << "(" << start.first << ", " << start.second << ") to (" << end.first << ", " << end.second << ")";
-        EXPECT_EQ(Extent(ours), Extent(bk))
+        EXPECT_EQ(Bounds(ours), Bounds(bk))
             << "(" << start.first << ", " << start.second << ") to (" << end.first << ", " << end.second << ")";
         const std::vector<Pixel> expected = LinePixels(start.first, start.second, end.first, end.second);
         EXPECT_EQ(ours, std::set<Pixel>(expected.begin(), expected.end()));
