@@ -72,6 +72,7 @@ const Case kCases[] = {
     {"CyrillicInKoi8", ".ASCII /Бк/\n.WORD 'Я, 'я", 0, {0145742, 0361, 0321}},
     {"EndStopsTheSource", ".WORD 1\n.END\n.WORD 2", 0, {1}},
     {"SeveralLabelsOnALine", ". = 1000\nA: B:: .WORD B-A, .", 01000, {0, 01002}},
+    {"CarryBranchesByBothNames", ". = 1000\nA: BCC A\nBCS A\nBHIS A\nBLO A", 01000, {0103377, 0103776, 0103375, 0103774}},
 };
 INSTANTIATE_TEST_SUITE_P(Sources, AssembleTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& source) { return std::string(source.param.name); });

@@ -14,6 +14,15 @@ namespace {
 
 constexpr uint32_t kMemorySize = 0x10000;
 
+// The carry branches under their other PDP-11 names; the instruction table has one name a
+// word, as the disassembler writes it.
+std::string_view CanonicalMnemonic(std::string_view name)
+{
+    if (name == "BCC") return "BHIS";
+    if (name == "BCS") return "BLO";
+    return name;
+}
+
 bool IsLocalLabel(const std::string& name)
 {
     return name.size() >= 2 && name.back() == '$' && name.find_first_not_of("0123456789") == name.size() - 1;
@@ -192,7 +201,7 @@ private:
             m_ended = true;
             return;
         }
-        if (const InstructionForm* form = FindInstruction(std::string_view(name))) return Instruction(*form, cursor);
+        if (const InstructionForm* form = FindInstruction(CanonicalMnemonic(name))) return Instruction(*form, cursor);
         if (name[0] == '.') throw CAssemblyError{"unknown directive " + name};
         throw CAssemblyError{"unknown instruction " + name};
     }

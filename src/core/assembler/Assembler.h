@@ -62,8 +62,9 @@ struct AssemblyResult {
 // directive (.WORD .BYTE .ASCII .ASCIZ .BLKW .BLKB .EVEN .END) or an assignment
 // (NAME = value, . = address), then a comment after ';'. Numbers are octal unless they
 // end in '.'; text and character constants are UTF-8 in the source and KOI-8 in memory.
-// Instructions are written as the disassembler shows them, which includes its WORD for
-// data words and MARK's number as an operand (MARK R5 is 006405).
+// Instructions are written as the disassembler shows them (BCC and BCS are also taken for
+// BHIS and BLO), which includes its WORD for data words and MARK's number as an operand
+// (MARK R5 is 006405).
 // .END in any file ends the program.
 AssemblyResult Assemble(std::span<const SourceFile> files);
 
