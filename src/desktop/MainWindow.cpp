@@ -27,6 +27,7 @@
 #include "desktop/CommandLine.h"
 #include "desktop/DebugAddressDialog.h"
 #include "desktop/DebugPanes.h"
+#include "desktop/DesktopDialogs.h"
 #include "desktop/EmulationLoop.h"
 #include "desktop/FirmwareDialog.h"
 #include "desktop/FullScreen.h"
@@ -122,6 +123,15 @@ CMainWindow::~CMainWindow()
     m_session->SetDebugRefreshHandler(nullptr);
 }
 
+void CMainWindow::ConnectDialogs(CDesktopDialogs& dialogs)
+{
+    dialogs.Attach(this, m_fullScreen.get());
+    dialogs.SetFirmwareProblemHandler([this](const std::string& problem) {
+        QTimer::singleShot(0, this, [this, problem] { ShowFirmware(problem); });
+    });
+    dialogs.SetNoticeHandler([this](const std::string& text) { m_messagePane->setText(QString::fromStdString(text)); });
+}
+
 void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
 {
     m_session->StartUp();
@@ -193,6 +203,10 @@ void CMainWindow::OnSliceDone()
         m_screenView->update();
     }
     m_tapeBar->UpdateState();
+    // The free firmware's notice holds while it runs.
+    if (!m_session->IsFreeFirmwareRunning() &&
+        m_messagePane->text() == QLatin1String(CEmulatorSession::kFreeFirmwareNotice))
+        m_messagePane->setText(QString::fromLatin1(kIdleMessage));
     if (m_session->GetSettings().showPerformance) {
         const QString text = QString::fromStdString(m_session->PerformanceText());
         if (text != m_messagePane->text()) m_messagePane->setText(text);
@@ -285,9 +299,9 @@ void CMainWindow::ShowFirmware(const std::string& problem)
         dialog.exec();
     }
     m_firmwareShown = false;
-    // The machine that was asked for starts once its firmware is there, without a restart.
-    const int type = m_session->RequestedMachineType();
-    if (m_session->MachineType() == 0 && m_session->FirmwareProblem(type).empty() && m_session->BuildMachine(type)) {
+    // The machine that was asked for starts once its firmware is there, without a restart;
+    // one on the free firmware starts again on the BK's own.
+    if (m_session->CanStartOnNewFirmware() && m_session->BuildMachine(m_session->RequestedMachineType())) {
         m_debugPanes->Reload();
         m_debugPanes->ShowRunState();
     }

@@ -23,6 +23,7 @@ class QToolBar;
 namespace tervane {
 
 class CDebugPanes;
+class CDesktopDialogs;
 class CEmulationLoop;
 class CEmulatorSession;
 class CFullScreen;
@@ -44,6 +45,10 @@ public:
     // questions. No machine exists until Start.
     CMainWindow(std::string programDirectory, IHostDialogs& dialogs);
     ~CMainWindow() override;
+
+    // Makes the dialogs the window's: they open over it, missing firmware opens the
+    // firmware dialog once the window is up, and notices go to the status line.
+    void ConnectDialogs(CDesktopDialogs& dialogs);
 
     // Starts the files named from outside (the session's pending names) and builds the
     // first machine, hands the slices' sound as a listener hears it (at the configured

@@ -301,6 +301,10 @@ TEST_F(TapeRequestTest, LoadLooksInTheOtherFolderAndThenWithoutRegardToCase)
         {"then the programs folder", true, {"bin/GAME"}, "GAME", 0},
         {"the exact name in either folder before another case", false, {"bin/game", "saves/GAME"}, "GAME", 1},
         {"another case in the saves folder", false, {"saves/Game"}, "GAME", 0},
+        // A name without an extension is the program file's when no file has it.
+        {"with .BIN when nothing has the name", false, {"bin/demo.bin", "saves/DEMO.txt"}, "DEMO", 0},
+        {"with .BIN in the saves folder", false, {"saves/DEMO.BIN"}, "DEMO", 0},
+        {"the name itself before the one with .BIN", false, {"bin/DEMO.BIN", "saves/demo"}, "DEMO", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,6 +41,7 @@ ResumeState ResumeState::Capture(const CMotherboard& machine, HeldKeys heldKeys,
     state.soundUnits = machine.Ticks();
     state.keys = heldKeys;
     state.levels = levels;
+    state.emptySockets = machine.EmptySockets();
     return state;
 }
 
@@ -57,6 +58,7 @@ void ResumeState::Apply(CMotherboard& machine, HeldKeys& heldKeys) const
     machine.SetHaltTrapAfterDialog(haltTrapAfterDialog);
     CMotherboard::SetTimerPrescaler(timerPrescaler);
     machine.SetSoundUnits(soundUnits);
+    machine.SetEmptySockets(emptySockets);
     heldKeys = keys;
 }
 
@@ -82,6 +84,7 @@ std::string ResumeState::Encode() const
     AppendLittleEndian(data, instructionAddress);
     AppendLittleEndian(data, levels.speaker);
     AppendLittleEndian(data, levels.covox);
+    AppendLittleEndian(data, emptySockets);
     return data;
 }
 
@@ -89,7 +92,8 @@ std::optional<ResumeState> ResumeState::Decode(std::span<const uint8_t> data)
 {
     if (data.size() < kVersion1Size) return std::nullopt;
     const uint8_t* const bytes = data.data();
-    if (GetLittleEndian<uint32_t>(bytes) == 0) return std::nullopt;
+    const uint32_t version = GetLittleEndian<uint32_t>(bytes);
+    if (version == 0 || (version >= 2 && data.size() < kVersion2Size)) return std::nullopt;
 
     ResumeState state;
     const uint32_t flags = GetLittleEndian<uint32_t>(bytes + 4);
@@ -108,6 +112,7 @@ std::optional<ResumeState> ResumeState::Decode(std::span<const uint8_t> data)
     state.instructionAddress = GetLittleEndian<uint16_t>(bytes + 36);
     state.levels.speaker = GetLittleEndian<uint16_t>(bytes + 38);
     state.levels.covox = GetLittleEndian<uint16_t>(bytes + 40);
+    if (version >= 2) state.emptySockets = GetLittleEndian<uint16_t>(bytes + 42);
 
     // Values the machine never holds between two instructions would stall or upset it.
     if (state.cpuTicks >= CMotherboard::kTicksPerSoundUnit || state.stopMode < kLowestStopMode ||
@@ -170,6 +175,8 @@ bool CMemoryState::LoadInto(CMotherboard& machine, HeldKeys& keys, SoundLevels* 
         if (const std::optional<ResumeState> resume = data ? ResumeState::Decode(*data) : std::nullopt) {
             resume->Apply(machine, keys);
             if (levels) *levels = resume->levels;
+        } else {
+            machine.SetEmptySockets(0);  // saved before sockets could be empty
         }
     }
     machine.RefreshScreen();

@@ -113,7 +113,7 @@ bool IsRegularFile(const std::string& path)
 
 // The file of that name in the folders: by its exact name in any of them first, then
 // without regard to case.
-std::optional<std::string> FindProgram(const std::string& name, const std::vector<std::string>& folders)
+std::optional<std::string> FindFile(const std::string& name, const std::vector<std::string>& folders)
 {
     for (const std::string& folder : folders) {
         if (IsRegularFile(folder + name)) return folder + name;
@@ -123,6 +123,15 @@ std::optional<std::string> FindProgram(const std::string& name, const std::vecto
         if (IsRegularFile(match)) return match;
     }
     return std::nullopt;
+}
+
+// The program of that name; a name without an extension that no file has is taken as the
+// program file's, NAME.BIN, as a name typed at a monitor's prompt comes.
+std::optional<std::string> FindProgram(const std::string& name, const std::vector<std::string>& folders)
+{
+    if (std::optional<std::string> found = FindFile(name, folders)) return found;
+    if (name.find('.') != std::string::npos) return std::nullopt;
+    return FindFile(name + ".BIN", folders);
 }
 
 std::string NotFoundReason(const std::string& name, const std::vector<std::string>& folders)
