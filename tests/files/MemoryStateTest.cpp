@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kResumeChunkSize = 8 + ResumeState::kVersion2Size;
+constexpr uint32_t kResumeChunkSize = 8 + ResumeState::kVersion1Size;
 constexpr uint32_t kPartFileSize = 12 + 160048 + 26 + 65544;  // variant 1 without the resume chunk
 
 uint32_t LongAt(const Bytes& bytes, size_t offset)
@@ -593,13 +593,17 @@ TEST(ResumeState, EncodesVersion2AndDecodesItBack)
     EXPECT_EQ(decoded->emptySockets, 0xE000);
 }
 
-// Version 1 ends before the empty sockets: its machines had every socket filled. A later
-// version only appends, so what this one knows still counts.
+// Version 1 ends before the empty sockets: a machine with every socket filled is saved so,
+// as it was before sockets could be empty. A later version only appends, so what this one
+// knows still counts.
 TEST(ResumeState, OlderAndLaterVersionsDecode)
 {
     const std::string data = SampleResume().Encode();
-    std::string version1 = data.substr(0, ResumeState::kVersion1Size);
-    version1[0] = 1;
+    ResumeState filled = SampleResume();
+    filled.emptySockets = 0;
+    const std::string version1 = filled.Encode();
+    ASSERT_EQ(version1.size(), ResumeState::kVersion1Size);
+    ASSERT_EQ(version1[0], 1);
     std::string version3 = data + std::string(10, '\x55');
     version3[0] = 3;
     for (const std::string& each : {version1, version3}) {

@@ -72,8 +72,10 @@ std::string ResumeState::Encode() const
     if (keys.shift) flags |= kFlagShiftHeld;
     if (keys.key) flags |= kFlagKeyHeld;
 
+    // A machine with every socket filled is saved as version 1, as before sockets could
+    // be empty.
     std::string data;
-    AppendLittleEndian(data, kVersion);
+    AppendLittleEndian(data, emptySockets == 0 ? uint32_t{1} : kVersion);
     AppendLittleEndian(data, flags);
     AppendLittleEndian(data, cpuTicks);
     AppendLittleEndian(data, soundUnits);
@@ -84,7 +86,7 @@ std::string ResumeState::Encode() const
     AppendLittleEndian(data, instructionAddress);
     AppendLittleEndian(data, levels.speaker);
     AppendLittleEndian(data, levels.covox);
-    AppendLittleEndian(data, emptySockets);
+    if (emptySockets != 0) AppendLittleEndian(data, emptySockets);
     return data;
 }
 

@@ -46,8 +46,9 @@ struct HeldKeys {
 //  38  u16  speaker level
 //  40  u16  covox level
 // version 2 (kVersion2Size bytes) adds:
-//  42  u16  the machine's empty sockets (CMotherboard::EmptySockets); a machine saved in
-//           version 1, or with no resume chunk, had every socket filled
+//  42  u16  the machine's empty sockets (CMotherboard::EmptySockets)
+// A machine with every socket filled is saved in version 1, as one saved with no resume
+// chunk had them.
 struct ResumeState {
     static constexpr uint32_t kChunkId = 0x54525600;
     static constexpr uint32_t kVersion = 2;
