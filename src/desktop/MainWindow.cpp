@@ -54,6 +54,8 @@ namespace {
 
 // How often a hand-over that came while a dialog was open looks whether it has closed.
 constexpr int kModalWaitMilliseconds = 100;
+// How long a notice stands in the status line, over the message pane and its performance line.
+constexpr int kNoticeMilliseconds = 15000;
 
 constexpr int kComposeHorizontalFactor = 2;
 constexpr int kComposeVerticalFactor = 3;
@@ -129,7 +131,12 @@ void CMainWindow::ConnectDialogs(CDesktopDialogs& dialogs)
     dialogs.SetFirmwareProblemHandler([this](const std::string& problem) {
         QTimer::singleShot(0, this, [this, problem] { ShowFirmware(problem); });
     });
-    dialogs.SetNoticeHandler([this](const std::string& text) { m_messagePane->setText(QString::fromStdString(text)); });
+    // Once the window is up: the status bar hides the panes under a notice only when shown.
+    dialogs.SetNoticeHandler([this](const std::string& text) {
+        QTimer::singleShot(0, this, [this, notice = QString::fromStdString(text)] {
+            statusBar()->showMessage(notice, kNoticeMilliseconds);
+        });
+    });
 }
 
 void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
@@ -176,7 +183,11 @@ void CMainWindow::ResizeForScale(int scale)
     resize(sizeHint());
 }
 
-QString CMainWindow::StatusText() const { return m_messagePane->text(); }
+QString CMainWindow::StatusText() const
+{
+    const QString notice = statusBar()->currentMessage();
+    return notice.isEmpty() ? m_messagePane->text() : notice;
+}
 
 void CMainWindow::CreateStatusBar()
 {
@@ -203,10 +214,10 @@ void CMainWindow::OnSliceDone()
         m_screenView->update();
     }
     m_tapeBar->UpdateState();
-    // The free firmware's notice holds while it runs.
+    // The free firmware's notice goes with it.
     if (!m_session->IsFreeFirmwareRunning() &&
-        m_messagePane->text() == QLatin1String(CEmulatorSession::kFreeFirmwareNotice))
-        m_messagePane->setText(QString::fromLatin1(kIdleMessage));
+        statusBar()->currentMessage() == QLatin1String(CEmulatorSession::kFreeFirmwareNotice))
+        statusBar()->clearMessage();
     if (m_session->GetSettings().showPerformance) {
         const QString text = QString::fromStdString(m_session->PerformanceText());
         if (text != m_messagePane->text()) m_messagePane->setText(text);

@@ -64,7 +64,8 @@ public:
     // The commands in the order of the menus, and a command's action.
     std::vector<Command> Commands() const;
     QAction* Action(Command id) const;
-    // The message pane of the status bar.
+    // What the status bar's message part shows: a notice standing there, else the message
+    // pane.
     QString StatusText() const;
 
     // Brings the commands' enabled, checked and text states up to date with the session.

@@ -163,7 +163,12 @@ TEST_F(MainWindowTest, StartUpWithoutFirmwareRunsTheFreeFirmwareAndSaysSo)
         ASSERT_NE(Session().Machine(), nullptr);
         EXPECT_TRUE(Session().IsMachineRunning());
         EXPECT_TRUE(Session().IsFreeFirmwareRunning());
+        // The notice stands over the message pane and its performance line, on by default.
+        for (const uint64_t until = Session().SliceCount() + 60; Session().SliceCount() < until;)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         EXPECT_EQ(Window().StatusText(), notice);
+        for (const QLabel* pane : Window().findChild<QStatusBar*>()->findChildren<QLabel*>())
+            EXPECT_TRUE(!pane->isVisible() || pane->text().size() <= 4) << "over the pane: " << pane->text().toStdString();
 
         QString shown;
         QString monitorState;
