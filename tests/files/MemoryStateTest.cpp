@@ -637,6 +637,8 @@ TEST(ResumeState, RefusesShortDataVersion0AndValuesTheMachineNeverHolds)
     EXPECT_FALSE(decodeWith([](ResumeState& s) { s.stopMode = 0200000; }));
     EXPECT_TRUE(decodeWith([](ResumeState& s) { s.stopMode = CMotherboard::kStopOnReturn; }));
     EXPECT_TRUE(decodeWith([](ResumeState& s) { s.timerPrescaler = 1; }));
+    EXPECT_FALSE(decodeWith([](ResumeState& s) { s.emptySockets = 0x0080; }));  // RAM at 070000
+    EXPECT_TRUE(decodeWith([](ResumeState& s) { s.emptySockets = 0x0100; }));   // ROM at 0100000
 
     const std::string data = SampleResume().Encode();
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());

@@ -19,6 +19,8 @@ enum ResumeFlag : uint32_t {
 
 constexpr int32_t kLowestStopMode = CMotherboard::kStopOnReturn;
 constexpr int32_t kHighestStopMode = 0177777;
+// The blocks below the ROM, bit n for block n as CMotherboard::EmptySockets has them.
+constexpr uint16_t kRamBlocks = (1u << (CMotherboard::kRomStart >> CMotherboard::kBlockShift)) - 1;
 
 }  // namespace
 
@@ -116,9 +118,11 @@ std::optional<ResumeState> ResumeState::Decode(std::span<const uint8_t> data)
     state.levels.covox = GetLittleEndian<uint16_t>(bytes + 40);
     if (version >= 2) state.emptySockets = GetLittleEndian<uint16_t>(bytes + 42);
 
-    // Values the machine never holds between two instructions would stall or upset it.
+    // Values the machine never holds between two instructions would stall or upset it;
+    // the empty sockets are those of ROM, never RAM's.
     if (state.cpuTicks >= CMotherboard::kTicksPerSoundUnit || state.stopMode < kLowestStopMode ||
-        state.stopMode > kHighestStopMode || state.timerPrescaler < 1 || state.timerPrescaler > CMotherboard::kTimerPrescalerPeriod)
+        state.stopMode > kHighestStopMode || state.timerPrescaler < 1 || state.timerPrescaler > CMotherboard::kTimerPrescalerPeriod ||
+        (state.emptySockets & kRamBlocks) != 0)
         return std::nullopt;
     return state;
 }
