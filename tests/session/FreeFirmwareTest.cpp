@@ -114,6 +114,7 @@ TEST(FreeFirmwareTest, VariantsTwoAndFourNameTheModulesTheyLack)
         EXPECT_EQ(message.find("Monitor:"), std::string::npos) << message;
     }
     EXPECT_TRUE(session.IsFreeFirmwareRunning());
+    EXPECT_FALSE(session.CanStartOnNewFirmware());
 }
 
 // With part of the firmware: the free monitor stands in for a missing one beside the other
@@ -121,6 +122,16 @@ TEST(FreeFirmwareTest, VariantsTwoAndFourNameTheModulesTheyLack)
 TEST(FreeFirmwareTest, PartOfTheFirmwareTakesTheFreeMonitorOnlyInThePlaceOfTheMonitor)
 {
     TERVANE_REQUIRE_ROMS();
+    {
+        // FOCAL's files arriving while the free firmware runs let the FOCAL machine start.
+        CFirmwareFolder firmware;
+        CRecordingHost host;
+        CEmulatorSession session(firmware.Path(), host);
+        ASSERT_TRUE(session.BuildMachine(kMachineBasic));
+        ASSERT_FALSE(session.BuildMachine(kMachineFocal));
+        for (const char* dump : {"focal.rom", "tests.rom"}) fs::copy_file(test::RomDir() / dump, firmware.Path() + "roms/" + dump);
+        EXPECT_TRUE(session.CanStartOnNewFirmware());
+    }
     {
         CFirmwareFolder firmware({"focal.rom", "tests.rom", "basic10_1.rom"});
         CRecordingHost host;

@@ -129,8 +129,9 @@ std::string CEmulatorSession::FirmwareProblem(int type) const
 
 bool CEmulatorSession::CanStartOnNewFirmware() const
 {
-    const bool newFirmware = !m_machine || (m_freeFirmware && m_roms.Module(kRomMonitor).state != FirmwareState::BuiltIn);
-    return newFirmware && FirmwareProblem(m_requestedType).empty();
+    const bool lacked = MachineType() != m_requestedType ||
+                        (m_freeFirmware && m_roms.Module(kRomMonitor).state != FirmwareState::BuiltIn);
+    return lacked && FirmwareProblem(m_requestedType).empty();
 }
 
 FirmwareImport CEmulatorSession::ImportFirmware(const std::string& path, const char* key)

@@ -78,9 +78,9 @@ public:
     bool IsFreeFirmwareRunning() const { return m_machine && m_freeFirmware; }
     static constexpr const char* kFreeFirmwareNotice =
         "running Tervane's free firmware; BASIC and FOCAL need the original firmware";
-    // Whether the variant asked for can now start on firmware it lacked: there is no
-    // machine, or it runs the free firmware while the BK monitor is installed now; and
-    // nothing keeps the variant from being built.
+    // Whether the variant asked for can now start on firmware it lacked: the machine there
+    // (if any) is another variant, or runs the free firmware while the BK monitor is
+    // installed now; and nothing keeps the variant from being built.
     bool CanStartOnNewFirmware() const;
     // Copies a firmware file the user picked into place (see ImportFirmware).
     FirmwareImport ImportFirmware(const std::string& path, const char* key = nullptr);
