@@ -70,6 +70,11 @@ void CDesktopDialogs::ShowFirmwareProblem(const std::string& text)
         ShowError(text);
 }
 
+void CDesktopDialogs::ShowNotice(const std::string& text)
+{
+    if (m_noticeHandler) m_noticeHandler(text);
+}
+
 std::optional<std::string> CDesktopDialogs::AskOpenFile(const FileDialogRequest& request)
 {
     return AskFile(request, false);

@@ -26,6 +26,9 @@ public:
     {
         m_firmwareProblemHandler = std::move(handler);
     }
+    // Hands the notice to the handler (the main window's status line); none without one.
+    void ShowNotice(const std::string& text) override;
+    void SetNoticeHandler(std::function<void(const std::string&)> handler) { m_noticeHandler = std::move(handler); }
     std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override;
     bool AskYesNo(const std::string& text) override;
@@ -36,6 +39,7 @@ private:
     QPointer<QWidget> m_window;
     CFullScreen* m_fullScreen = nullptr;
     std::function<void(const std::string&)> m_firmwareProblemHandler;
+    std::function<void(const std::string&)> m_noticeHandler;
 };
 
 }  // namespace tervane

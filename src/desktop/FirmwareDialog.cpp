@@ -28,6 +28,7 @@ QString StateText(const FirmwareModule& module)
     case FirmwareState::UnknownDump: return QStringLiteral("unknown dump");
     case FirmwareState::Unusable: return QStringLiteral("unusable");
     case FirmwareState::Missing: return QStringLiteral("missing");
+    case FirmwareState::BuiltIn: return QStringLiteral("missing: the built-in free monitor is used");
     }
     return QString();
 }
@@ -43,6 +44,9 @@ CFirmwareDialog::CFirmwareDialog(CEmulatorSession& session, const QString& probl
     m_problem->setWordWrap(true);
     m_problem->setVisible(!problem.isEmpty());
     layout->addWidget(m_problem);
+    m_freeFirmware = new QLabel(QString::fromLatin1(CEmulatorSession::kFreeFirmwareNotice), this);
+    m_freeFirmware->setVisible(session.IsFreeFirmwareRunning());
+    layout->addWidget(m_freeFirmware);
     auto* hint = new QLabel(QStringLiteral("The BK firmware (ROM dumps) is not part of Tervane. Import your files: the "
                                            "dumps Tervane knows are recognised by their checksum, whatever their names."),
                             this);
@@ -94,9 +98,10 @@ void CFirmwareDialog::Reload()
     }
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
-    if (m_problem->isVisible() && m_session.MachineType() == 0 &&
-        m_session.FirmwareProblem(m_session.RequestedMachineType()).empty())
+    if (m_session.CanStartOnNewFirmware() && (!m_problem->isHidden() || m_session.IsFreeFirmwareRunning())) {
         m_problem->setText(QStringLiteral("The machine has all its firmware now: it starts when this window closes."));
+        m_problem->setVisible(true);
+    }
 }
 
 void CFirmwareDialog::ChooseFiles(bool forSelectedModule)
@@ -122,5 +127,9 @@ void CFirmwareDialog::Import(const QStringList& paths, bool forSelectedModule)
 }
 
 QString CFirmwareDialog::Report() const { return m_report->text(); }
+
+QString CFirmwareDialog::ProblemText() const { return m_problem->isHidden() ? QString() : m_problem->text(); }
+
+QString CFirmwareDialog::FreeFirmwareText() const { return m_freeFirmware->isHidden() ? QString() : m_freeFirmware->text(); }
 
 }  // namespace tervane

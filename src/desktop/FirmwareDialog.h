@@ -11,7 +11,8 @@ namespace tervane {
 class CEmulatorSession;
 
 // Options, Firmware...: the firmware modules, each found (by its name or its checksum),
-// an unknown dump, unusable or missing, and the import of files the user picks, which are
+// an unknown dump, unusable or missing (the monitor then Tervane's own), whether the
+// machine runs Tervane's free firmware, and the import of files the user picks, which are
 // checked and copied into the program directory under the names the configuration gives.
 class CFirmwareDialog : public QDialog {
     Q_OBJECT
@@ -28,6 +29,11 @@ public:
     // What the last import said, one line a file.
     QString Report() const;
     QTableWidget& Table() { return *m_table; }
+    // What the dialog says above the list: why it came up, or that the machine starts
+    // once it closes; and the notice that the free firmware runs, when it does. Empty
+    // when not shown.
+    QString ProblemText() const;
+    QString FreeFirmwareText() const;
 
 private:
     void Reload();
@@ -35,6 +41,7 @@ private:
 
     CEmulatorSession& m_session;
     QLabel* m_problem = nullptr;
+    QLabel* m_freeFirmware = nullptr;
     QLabel* m_report = nullptr;
     QTableWidget* m_table = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "desktop/CommandLine.h"
 #include "desktop/DebugAddressDialog.h"
 #include "desktop/DebugPanes.h"
+#include "desktop/DesktopDialogs.h"
 #include "desktop/EmulationLoop.h"
 #include "desktop/FirmwareDialog.h"
 #include "desktop/FullScreen.h"
@@ -53,6 +54,8 @@ namespace {
 
 // How often a hand-over that came while a dialog was open looks whether it has closed.
 constexpr int kModalWaitMilliseconds = 100;
+// How long a notice stands in the status line, over the message pane and its performance line.
+constexpr int kNoticeMilliseconds = 15000;
 
 constexpr int kComposeHorizontalFactor = 2;
 constexpr int kComposeVerticalFactor = 3;
@@ -122,6 +125,20 @@ CMainWindow::~CMainWindow()
     m_session->SetDebugRefreshHandler(nullptr);
 }
 
+void CMainWindow::ConnectDialogs(CDesktopDialogs& dialogs)
+{
+    dialogs.Attach(this, m_fullScreen.get());
+    dialogs.SetFirmwareProblemHandler([this](const std::string& problem) {
+        QTimer::singleShot(0, this, [this, problem] { ShowFirmware(problem); });
+    });
+    // Once the window is up: the status bar hides the panes under a notice only when shown.
+    dialogs.SetNoticeHandler([this](const std::string& text) {
+        QTimer::singleShot(0, this, [this, notice = QString::fromStdString(text)] {
+            statusBar()->showMessage(notice, kNoticeMilliseconds);
+        });
+    });
+}
+
 void CMainWindow::Start(std::unique_ptr<ISoundSink> soundOutput)
 {
     m_session->StartUp();
@@ -166,7 +183,11 @@ void CMainWindow::ResizeForScale(int scale)
     resize(sizeHint());
 }
 
-QString CMainWindow::StatusText() const { return m_messagePane->text(); }
+QString CMainWindow::StatusText() const
+{
+    const QString notice = statusBar()->currentMessage();
+    return notice.isEmpty() ? m_messagePane->text() : notice;
+}
 
 void CMainWindow::CreateStatusBar()
 {
@@ -193,6 +214,10 @@ void CMainWindow::OnSliceDone()
         m_screenView->update();
     }
     m_tapeBar->UpdateState();
+    // The free firmware's notice goes with it.
+    if (!m_session->IsFreeFirmwareRunning() &&
+        statusBar()->currentMessage() == QLatin1String(CEmulatorSession::kFreeFirmwareNotice))
+        statusBar()->clearMessage();
     if (m_session->GetSettings().showPerformance) {
         const QString text = QString::fromStdString(m_session->PerformanceText());
         if (text != m_messagePane->text()) m_messagePane->setText(text);
@@ -285,9 +310,9 @@ void CMainWindow::ShowFirmware(const std::string& problem)
         dialog.exec();
     }
     m_firmwareShown = false;
-    // The machine that was asked for starts once its firmware is there, without a restart.
-    const int type = m_session->RequestedMachineType();
-    if (m_session->MachineType() == 0 && m_session->FirmwareProblem(type).empty() && m_session->BuildMachine(type)) {
+    // The machine that was asked for starts once its firmware is there, without a restart;
+    // one on the free firmware starts again on the BK's own.
+    if (m_session->CanStartOnNewFirmware() && m_session->BuildMachine(m_session->RequestedMachineType())) {
         m_debugPanes->Reload();
         m_debugPanes->ShowRunState();
     }

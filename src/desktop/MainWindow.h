@@ -23,6 +23,7 @@ class QToolBar;
 namespace tervane {
 
 class CDebugPanes;
+class CDesktopDialogs;
 class CEmulationLoop;
 class CEmulatorSession;
 class CFullScreen;
@@ -45,6 +46,10 @@ public:
     CMainWindow(std::string programDirectory, IHostDialogs& dialogs);
     ~CMainWindow() override;
 
+    // Makes the dialogs the window's: they open over it, missing firmware opens the
+    // firmware dialog once the window is up, and notices go to the status line.
+    void ConnectDialogs(CDesktopDialogs& dialogs);
+
     // Starts the files named from outside (the session's pending names) and builds the
     // first machine, hands the slices' sound as a listener hears it (at the configured
     // volume) to the output, whose pace is the emulation's,
@@ -59,7 +64,8 @@ public:
     // The commands in the order of the menus, and a command's action.
     std::vector<Command> Commands() const;
     QAction* Action(Command id) const;
-    // The message pane of the status bar.
+    // What the status bar's message part shows: a notice standing there, else the message
+    // pane.
     QString StatusText() const;
 
     // Brings the commands' enabled, checked and text states up to date with the session.

@@ -1,7 +1,6 @@
 // tervane: the BK0010(01) emulator's desktop program.
 
 #include <QApplication>
-#include <QTimer>
 #include <cstdio>
 
 #include "desktop/AudioOutput.h"
@@ -46,11 +45,7 @@ int main(int argc, char** argv)
 
     tervane::CDesktopDialogs dialogs;
     tervane::CMainWindow window(programDirectory, dialogs);
-    dialogs.Attach(&window, &window.FullScreen());
-    // Missing firmware opens the firmware dialog, once the window is up.
-    dialogs.SetFirmwareProblemHandler([&window](const std::string& problem) {
-        QTimer::singleShot(0, &window, [&window, problem] { window.ShowFirmware(problem); });
-    });
+    window.ConnectDialogs(dialogs);
     tervane::CEmulatorSession& session = window.Session();
     commandLine.files.ApplyTo(session.Pending(), session.GetSettings());
     window.AttachDisks(commandLine.disks);

@@ -84,6 +84,8 @@ bool CScenarioRunner::AskYesNo(const std::string& text)
 
 void CScenarioRunner::ShowError(const std::string& text) { std::fprintf(stderr, "tervane-run: %s\n", text.c_str()); }
 
+void CScenarioRunner::ShowNotice(const std::string& text) { std::fprintf(stderr, "tervane-run: %s\n", text.c_str()); }
+
 CEmulatorSession& CScenarioRunner::Session()
 {
     if (!m_session) {

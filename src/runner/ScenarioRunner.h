@@ -34,6 +34,7 @@ public:
     // IHostDialogs
     AccessViolationAnswer AskAccessViolation(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    void ShowNotice(const std::string& text) override;
     std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override;
     bool AskYesNo(const std::string& text) override;

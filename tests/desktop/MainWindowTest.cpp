@@ -35,6 +35,7 @@
 #include "desktop/DebugViewModel.h"
 #include "desktop/EditTableModel.h"
 #include "desktop/RegistersPane.h"
+#include "desktop/DesktopDialogs.h"
 #include "desktop/FirmwareDialog.h"
 #include "desktop/FullScreen.h"
 #include "desktop/MainWindow.h"
@@ -105,9 +106,10 @@ protected:
 
 TEST_F(MainWindowTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
 {
-    Open(false);
+    Create(false);
+    Trigger(Command::MachineFocal);
     ASSERT_EQ(m_host.Errors().size(), 1u);
-    EXPECT_NE(m_host.Errors()[0].find("monit10.rom"), std::string::npos);
+    EXPECT_NE(m_host.Errors()[0].find("focal.rom"), std::string::npos);
     EXPECT_NE(m_host.Errors()[0].find("roms/"), std::string::npos);
     EXPECT_EQ(Session().Machine(), nullptr);
 
@@ -142,19 +144,45 @@ TEST_F(MainWindowTest, StartUpBuildsTheFirstMachine)
     EXPECT_TRUE(Action(Command::MachineBasic).isChecked());
 }
 
-// Missing firmware is told once at start-up, also when a program file named from outside
-// asks for the machine itself.
-TEST_F(MainWindowTest, StartUpTellsOfMissingFirmwareOnce)
+// Without the BK firmware the start-up machine runs Tervane's free firmware, also when a
+// program file named from outside asks for the machine itself; the status line says so
+// once, and so does the firmware dialog, whose monitor row tells of the built-in monitor.
+TEST_F(MainWindowTest, StartUpWithoutFirmwareRunsTheFreeFirmwareAndSaysSo)
 {
+    const QString notice = QString::fromLatin1(CEmulatorSession::kFreeFirmwareNotice);
     for (const char* program : {"", "game.bin"}) {
-        m_host = CFileDialogHost();
-        Create(false);
-        std::filesystem::create_directory(m_directory->Path() + "bin");
+        SCOPED_TRACE(std::string("program named: '") + program + "'");
+        CDesktopDialogs dialogs;
+        m_directory = std::make_unique<test::CTempProgramDirectory>(false);
+        m_window = std::make_unique<CMainWindow>(m_directory->Path(), dialogs);
+        Window().ConnectDialogs(dialogs);
+        std::filesystem::create_directories(m_directory->Path() + "bin");
         std::ofstream(m_directory->Path() + "bin/game.bin", std::ios::binary).write("\x00\x10\x02\x00\x01\x02", 6);
         Session().Pending().program = program;
         Start();
-        EXPECT_EQ(m_host.Errors().size(), 1u) << "program named: '" << program << "'";
-        EXPECT_EQ(Session().Machine(), nullptr);
+        ASSERT_NE(Session().Machine(), nullptr);
+        EXPECT_TRUE(Session().IsMachineRunning());
+        EXPECT_TRUE(Session().IsFreeFirmwareRunning());
+        // The notice stands over the message pane and its performance line, on by default.
+        for (const uint64_t until = Session().SliceCount() + 60; Session().SliceCount() < until;)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        EXPECT_EQ(Window().StatusText(), notice);
+        for (const QLabel* pane : Window().findChild<QStatusBar*>()->findChildren<QLabel*>())
+            EXPECT_TRUE(!pane->isVisible() || pane->text().size() <= 4) << "over the pane: " << pane->text().toStdString();
+
+        QString shown;
+        QString monitorState;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CFirmwareDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->FreeFirmwareText();
+            monitorState = dialog->Table().item(0, 1)->text();
+            dialog->reject();
+        });
+        Trigger(Command::Firmware);
+        EXPECT_EQ(shown, notice);
+        EXPECT_EQ(monitorState, "missing: the built-in free monitor is used");
+        m_window.reset();  // before the dialogs it uses
     }
 }
 
@@ -696,7 +724,7 @@ TEST_F(MainWindowTest, MenusListTheirCommandsInOrder)
          "Emulate Tape L&oading", "Emulate Tape S&aving", "|", "&Disk Image manager...\tAlt+I", "&Tape manager...\tAlt+C",
          "&Record Tape\tAlt+R", "&Firmware...", "|",
          "Show &Performance on Status Bar"},
-        {"De&bug", "Continue\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
+        {"De&bug", "Break\tF5", "Step &Into\tF11", "Step &Over\tF10", "Step O&ut\tShift+F11",
          "Run To &Cursor\tCtrl+F10", "|", "Break&point\tF9", "Breakpoint C&ondition...\tCtrl+F9",
          "Set &Address...\tF8"},
         {"&View", "&Toolbar", "&Status Bar", "&Debug Window\tAlt+D", "Registers and &Memory Dump\tAlt+M",
@@ -1140,15 +1168,16 @@ TEST_F(MainWindowTest, OpenTakesAnyKindAndKeepsTheRecentFiles)
     EXPECT_EQ(Session().RecentFiles(), std::vector<std::string>{song});
 }
 
-// Without firmware the first start has no machine; once the firmware dialog has taken the
-// files, the machine starts without a restart.
+// Without firmware the first start runs the free firmware; once the firmware dialog has
+// taken the BK's files, the machine starts again on them without a restart.
 TEST_F(MainWindowTest, TheMachineStartsOnceTheFirmwareIsImported)
 {
     TERVANE_REQUIRE_ROMS();
     Create(false);
     Start();
-    ASSERT_EQ(Session().Machine(), nullptr);
+    ASSERT_TRUE(Session().IsFreeFirmwareRunning());
     QString report;
+    QString said;
     QStringList states;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<CFirmwareDialog*>(QApplication::activeModalWidget());
@@ -1158,16 +1187,19 @@ TEST_F(MainWindowTest, TheMachineStartsOnceTheFirmwareIsImported)
             files << QString::fromStdString((test::RomDir() / name).string());
         dialog->Import(files, false);
         report = dialog->Report();
+        said = dialog->ProblemText();
         for (int row = 0; row < dialog->Table().rowCount(); ++row) states << dialog->Table().item(row, 1)->text();
         dialog->reject();
     });
-    Window().ShowFirmware("Run BK0010(01) cannot start");
+    Trigger(Command::Firmware);
 
     EXPECT_EQ(states, QStringList({"found", "found", "found", "found", "missing", "missing", "missing"}));
     EXPECT_EQ(report.count(QStringLiteral(" is now the ")), 4) << report.toStdString();
+    EXPECT_EQ(said, "The machine has all its firmware now: it starts when this window closes.");
     ASSERT_NE(Session().Machine(), nullptr);
     EXPECT_EQ(Session().MachineType(), 1);
     EXPECT_TRUE(Session().IsMachineRunning());
+    EXPECT_FALSE(Session().IsFreeFirmwareRunning());
     EXPECT_TRUE(std::filesystem::exists(m_directory->Path() + "roms/monit10.rom"));
 }
 

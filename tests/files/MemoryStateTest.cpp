@@ -569,6 +569,7 @@ ResumeState SampleResume()
     state.soundUnits = 0x123456789AB;
     state.keys = HeldKeys{true, false, true};
     state.levels = {0377, 0200};
+    state.emptySockets = 0xE000;
     return state;
 }
 
@@ -577,30 +578,46 @@ void ExpectSameResume(const ResumeState& a, const ResumeState& b)
     EXPECT_EQ(a.Encode(), b.Encode());
 }
 
-TEST(ResumeState, EncodesVersion1AndDecodesItBack)
+TEST(ResumeState, EncodesVersion2AndDecodesItBack)
 {
     const ResumeState state = SampleResume();
     const std::string data = state.Encode();
-    ASSERT_EQ(data.size(), ResumeState::kVersion1Size);
-    EXPECT_EQ(data.substr(0, 4), std::string("\1\0\0\0", 4));
+    ASSERT_EQ(data.size(), ResumeState::kVersion2Size);
+    EXPECT_EQ(data.substr(0, 4), std::string("\2\0\0\0", 4));
     const std::optional<ResumeState> decoded =
         ResumeState::Decode({reinterpret_cast<const uint8_t*>(data.data()), data.size()});
     ASSERT_TRUE(decoded.has_value());
     ExpectSameResume(*decoded, state);
     EXPECT_EQ(decoded->levels.speaker, 0377);
     EXPECT_EQ(decoded->soundUnits, 0x123456789ABu);
+    EXPECT_EQ(decoded->emptySockets, 0xE000);
 }
 
-TEST(ResumeState, LaterVersionsAppendAndVersion1FieldsStillCount)
+// Version 1 ends before the empty sockets: a machine with every socket filled is saved so,
+// as it was before sockets could be empty. A later version only appends, so what this one
+// knows still counts.
+TEST(ResumeState, OlderAndLaterVersionsDecode)
 {
-    std::string data = SampleResume().Encode();
-    data[0] = 2;
-    data += std::string(10, '\x55');
-    const std::optional<ResumeState> decoded =
-        ResumeState::Decode({reinterpret_cast<const uint8_t*>(data.data()), data.size()});
-    ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->instruction, 0104012);
-    EXPECT_EQ(decoded->levels.covox, 0200);
+    const std::string data = SampleResume().Encode();
+    ResumeState filled = SampleResume();
+    filled.emptySockets = 0;
+    const std::string version1 = filled.Encode();
+    ASSERT_EQ(version1.size(), ResumeState::kVersion1Size);
+    ASSERT_EQ(version1[0], 1);
+    std::string version3 = data + std::string(10, '\x55');
+    version3[0] = 3;
+    for (const std::string& each : {version1, version3}) {
+        const std::optional<ResumeState> decoded =
+            ResumeState::Decode({reinterpret_cast<const uint8_t*>(each.data()), each.size()});
+        ASSERT_TRUE(decoded.has_value()) << int(each[0]);
+        EXPECT_EQ(decoded->instruction, 0104012);
+        EXPECT_EQ(decoded->levels.covox, 0200);
+        EXPECT_EQ(decoded->emptySockets, each[0] == 1 ? 0 : 0xE000);
+    }
+    // Version 2 cut before its field is short.
+    std::string shortVersion2 = version1;
+    shortVersion2[0] = 2;
+    EXPECT_FALSE(ResumeState::Decode({reinterpret_cast<const uint8_t*>(shortVersion2.data()), shortVersion2.size()}));
 }
 
 TEST(ResumeState, RefusesShortDataVersion0AndValuesTheMachineNeverHolds)
@@ -620,6 +637,8 @@ TEST(ResumeState, RefusesShortDataVersion0AndValuesTheMachineNeverHolds)
     EXPECT_FALSE(decodeWith([](ResumeState& s) { s.stopMode = 0200000; }));
     EXPECT_TRUE(decodeWith([](ResumeState& s) { s.stopMode = CMotherboard::kStopOnReturn; }));
     EXPECT_TRUE(decodeWith([](ResumeState& s) { s.timerPrescaler = 1; }));
+    EXPECT_FALSE(decodeWith([](ResumeState& s) { s.emptySockets = 0x0080; }));  // RAM at 070000
+    EXPECT_TRUE(decodeWith([](ResumeState& s) { s.emptySockets = 0x0100; }));   // ROM at 0100000
 
     const std::string data = SampleResume().Encode();
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Runs the free monitor headless: a program directory whose monitor is the built free
-# firmware, with tape loads emulated and the test programs (Echo, Colour, Save) assembled
-# into bin/. A file given to --load-bin that is not there skips the test.
-# Usage: run-firmware.sh TERVANE_RUN TERVANE_ASM MONITOR_ROM SOURCE_DIR HOME_DIR [runner options...]
+# Runs Tervane headless as on a first start without the BK firmware, so that it boots its
+# free monitor: a new program directory with an empty roms/, and the test programs (Echo,
+# Colour, Save) assembled into bin/ beside the demonstration program. A file given to
+# --load-bin that is not there skips the test.
+# Usage: run-firmware.sh TERVANE_RUN TERVANE_ASM SOURCE_DIR HOME_DIR [runner options...]
 set -eu
-runner=$1 asm=$2 rom=$3 source_dir=$4 home=$5
-shift 5
+runner=$1 asm=$2 source_dir=$3 home=$4
+shift 4
 
 previous=
 for argument in "$@"; do
@@ -17,11 +18,8 @@ for argument in "$@"; do
 done
 
 rm -rf "$home"
-mkdir -p "$home/roms" "$home/bin"
-cp -R "$source_dir/data/." "$home/"
-cp "$rom" "$home/roms/monitor.rom"
-sed -i 's|^Monitor=.*|Monitor=roms/monitor.rom|' "$home/tervane.ini"
+mkdir -p "$home/bin"
 for name in Echo Colour Save; do
     "$asm" -o "$home/bin/$(echo $name | tr a-z A-Z).BIN" "$source_dir/tests/firmware/$name.mac"
 done
-exec "$runner" --home "$home" --config 3 --emulate-tape-load on "$@"
+TERVANE_HOME=$home exec "$runner" "$@"

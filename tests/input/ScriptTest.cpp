@@ -194,6 +194,23 @@ TEST_F(ScriptTest, WaitAfterLineDirectiveIsNotTypedAndHoldsTheNextLine)
     EXPECT_EQ(typed[2].time - typed[1].time, CScript::kLineWaitLimitMs);
 }
 
+// The wait watched is the one the script is told of: with PC in that loop and its code in
+// place the next line goes at once; the same PC under other code waits the whole limit.
+TEST_F(ScriptTest, WaitAfterLineWatchesTheKeyWaitItIsTold)
+{
+    constexpr KeyWaitLoop kLoop{0110000, 0110004, 0110002, 0000776};
+    script.SetKeyWaitLoop(kLoop);
+    board.Cpu().SetReg(CCpu::kPC, kLoop.last);
+    for (const uint16_t word : {kLoop.checkWord, uint16_t{0000777}}) {
+        SCOPED_TRACE(test::Oct(word));
+        board.PokeWord(kLoop.checkAddress, word);
+        script.Start(Write("wait.bkscript", "#wait-after-line\r\nA\r\nB\r\n"));
+        const std::vector<Typed> typed = RunScript(2000);
+        ASSERT_EQ(Codes(typed), (std::vector<uint16_t>{'A', kEnter, 'B', kEnter}));
+        EXPECT_EQ(typed[2].time - typed[1].time, word == kLoop.checkWord ? kSliceMs : CScript::kLineWaitLimitMs);
+    }
+}
+
 TEST_F(ScriptTest, EmptyFileEndsAtTheFirstLineReadAfterTheWait)
 {
     script.Start(Write("empty.bkscript", ""));

@@ -300,10 +300,10 @@ TEST(ModuleLoadTest, EachVariantLoadsTheModulesItIsSaidToNeed)
     class CRecordingLocator : public IRomLocator {
     public:
         explicit CRecordingLocator(const IRomLocator& inner) : m_inner(inner) {}
-        std::string ModulePath(const char* key) const override
+        RomModuleSource ModuleSource(const char* key) const override
         {
             keys.emplace_back(key);
-            return m_inner.ModulePath(key);
+            return m_inner.ModuleSource(key);
         }
         mutable std::vector<std::string> keys;
 

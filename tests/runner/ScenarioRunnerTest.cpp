@@ -13,6 +13,7 @@
 #include "files/ProgramFile.h"
 #include "runner/Scenario.h"
 #include "runner/ScenarioRunner.h"
+#include "session/EmulatorSession.h"
 #include "support/ProgramHome.h"
 #include "support/TestPaths.h"
 #include "tape/Tape.h"
@@ -133,11 +134,30 @@ TEST(ScenarioRunnerTest, FilesThatCannotBeUsedAreNamedWithTheCause)
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
-TEST(ScenarioRunnerTest, MissingFirmwareIsAnUnreadableFile)
+// Without the BK firmware the machines that need only the monitor run on Tervane's own,
+// which the run says once; the others cannot be built, and the run says which modules
+// they lack.
+TEST(ScenarioRunnerTest, WithoutFirmwareTheFreeFirmwareRunsAndIsToldOnce)
 {
     CProgramHome home;
     fs::remove(home / "roms");
-    EXPECT_EQ(RunScenario({"--home", home.Path(), "--run", "1f"}), kRunnerUsageError);
+    const auto run = [&](std::vector<std::string> steps) {
+        steps.insert(steps.begin(), {"--home", home.Path()});
+        testing::internal::CaptureStderr();
+        const int status = RunScenario(steps);
+        return std::pair{status, testing::internal::GetCapturedStderr()};
+    };
+    const std::string notice = std::string("tervane-run: ") + CEmulatorSession::kFreeFirmwareNotice + "\n";
+
+    const auto [status, printed] = run({"--run", "1f", "--config", "3", "--run", "1f", "--config", "1"});
+    EXPECT_EQ(status, kRunnerOk) << printed;
+    EXPECT_EQ(printed, notice);
+
+    const auto [refused, refusal] = run({"--config", "2"});
+    EXPECT_EQ(refused, kRunnerUsageError);
+    EXPECT_NE(refusal.find("(Focal module, Tests module)"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("machine variant 2 could not be built"), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find(CEmulatorSession::kFreeFirmwareNotice), std::string::npos) << refusal;
 }
 
 TEST(ScenarioRunnerTest, HomeAfterTheMachineIsBadUsage)

@@ -33,11 +33,12 @@ TEST(EmulatorSessionTest, MissingFirmwareIsReportedOnceAndLeavesNoMachine)
     CRecordingHost host;
     CEmulatorSession session(home.Path(), host);
 
-    EXPECT_FALSE(session.BuildMachine(1));
+    EXPECT_FALSE(session.BuildMachine(kMachineFocal));
     EXPECT_EQ(session.Machine(), nullptr);
     ASSERT_EQ(host.Errors().size(), 1u);
-    EXPECT_EQ(host.Errors()[0].rfind("Run BK0010(01) cannot start", 0), 0u) << host.Errors()[0];
-    EXPECT_NE(host.Errors()[0].find("Monitor: missing: no file '" + home.Path() + "roms/monit10.rom'"), std::string::npos)
+    EXPECT_EQ(host.Errors()[0].rfind("Run BK0010(01) with Focal cannot start", 0), 0u) << host.Errors()[0];
+    EXPECT_NE(host.Errors()[0].find("Focal module: missing: no file '" + home.Path() + "roms/focal.rom'"),
+              std::string::npos)
         << host.Errors()[0];
     EXPECT_NE(host.Errors()[0].find("Firmware..."), std::string::npos);
 

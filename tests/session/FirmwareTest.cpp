@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                        f.CopyAll();
                        fs::remove(f.Roms("basic10_2.rom"));
                    },
-                   kRomBasic2, FirmwareState::Missing, "", "missing: no file '"}),
+                   kRomBasic2, FirmwareState::Missing, "", "missing: no file '"},
+        LookupCase{"MonitorMissing", [](const CFirmwareHome&) {}, kRomMonitor, FirmwareState::BuiltIn, "",
+                   "Tervane's free monitor stands in for it."}),
     [](const ::testing::TestParamInfo<LookupCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(FirmwareTest, RenamedDumpsBootTheMachine)
@@ -170,14 +172,19 @@ TEST(FirmwareImportTest, TakesKnownDumpsUnderTheExpectedNameAndRefusesTheRest)
     fs::resize_file(outside / "huge.rom", uintmax_t{1} << 30);
     CRecordingHost host;
     CEmulatorSession session(firmware.Home().Path(), host);
-    ASSERT_FALSE(session.BuildMachine(kMachineExtended32));
+    ASSERT_TRUE(session.BuildMachine(kMachineExtended32));
+    EXPECT_TRUE(session.IsFreeFirmwareRunning());
+    EXPECT_FALSE(session.CanStartOnNewFirmware());
 
     const FirmwareImport monitor = session.ImportFirmware((outside / "my monitor.bin").string());
     EXPECT_TRUE(monitor.imported) << monitor.message;
     EXPECT_EQ(monitor.target, firmware.Roms("monit10.rom"));
-    // Once the file is there, the machine asked for builds: no restart needed.
+    // Once the file is there, the machine asked for starts on it: no restart needed.
+    EXPECT_TRUE(session.CanStartOnNewFirmware());
     EXPECT_TRUE(session.BuildMachine(session.RequestedMachineType()));
     EXPECT_EQ(session.MachineType(), kMachineExtended32);
+    EXPECT_FALSE(session.IsFreeFirmwareRunning());
+    EXPECT_FALSE(session.CanStartOnNewFirmware());
 
     for (const char* refused : {"stub.rom", "huge.rom"}) {
         const FirmwareImport result = session.ImportFirmware((outside / refused).string(), kRomFocal);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "firmware/BuiltInFirmware.h"
 #include "support/TestPaths.h"
 
 namespace tervane {
@@ -90,6 +91,7 @@ TEST_F(ProgramDirectoryTest, FirstStartLaysOutTheDataHome)
     for (const char* folder : {"bin", "tools", "memory", "usersaves", "tapes", "scripts", "roms", "Img"}) {
         EXPECT_TRUE(fs::is_directory(fs::path(directory) / folder)) << folder;
     }
+    EXPECT_EQ(ReadText(fs::path(directory) / "bin/DEMO.BIN"), DemoProgramFile());
 }
 
 TEST_F(ProgramDirectoryTest, ProgramDirectoryMadeByHandGetsWhatIsMissingAndKeepsTheRest)
@@ -97,11 +99,20 @@ TEST_F(ProgramDirectoryTest, ProgramDirectoryMadeByHandGetsWhatIsMissingAndKeeps
     // A $TERVANE_HOME with only a configuration file: the file dialogs need their folders and
     // opening a program file needs the start-up script; the user's file stays as it is.
     PutConfiguration(m_root / "made", "[Options]\nSCDM=yes\n");
+    fs::create_directories(m_root / "made" / "bin");
+    std::ofstream(m_root / "made" / "bin" / "GAME.BIN", std::ios::binary) << "game";
     m_environment.tervaneHome = (m_root / "made").string();
     const fs::path directory = FindProgramDirectory(m_environment);
     EXPECT_EQ(ReadText(directory / kConfigurationFileName), "[Options]\nSCDM=yes\n");
     EXPECT_TRUE(fs::is_directory(directory / "memory"));
     EXPECT_TRUE(fs::is_regular_file(directory / "scripts/autorun/monitor_load.bkscript"));
+    // The demonstration program joins the user's programs; one of the user's own under its
+    // name stays.
+    EXPECT_EQ(ReadText(directory / "bin/DEMO.BIN"), DemoProgramFile());
+    EXPECT_EQ(ReadText(directory / "bin/GAME.BIN"), "game");
+    std::ofstream(directory / "bin/DEMO.BIN", std::ios::binary) << "mine";
+    EXPECT_EQ(FindProgramDirectory(m_environment), directory.string());
+    EXPECT_EQ(ReadText(directory / "bin/DEMO.BIN"), "mine");
 }
 
 TEST_F(ProgramDirectoryTest, LaterStartsKeepTheUsersConfiguration)

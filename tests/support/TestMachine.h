@@ -50,6 +50,7 @@ public:
     const std::vector<std::string>& Events() const { return m_events; }
     const std::vector<std::string>& Questions() const { return m_questions; }
     const std::vector<std::string>& Errors() const { return m_errors; }
+    const std::vector<std::string>& Notices() const { return m_notices; }
     void ClearEvents() { m_events.clear(); }
 
     void QueueAnswer(AccessViolationAnswer answer) { m_answers.push_back(answer); }
@@ -65,11 +66,13 @@ public:
     void OnDebugRefresh() override { m_events.push_back("refresh"); }
     AccessViolationAnswer AskAccessViolation(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    void ShowNotice(const std::string& text) override { m_notices.push_back(text); }
 
 private:
     std::vector<std::string> m_events;
     std::vector<std::string> m_questions;
     std::vector<std::string> m_errors;
+    std::vector<std::string> m_notices;
     std::deque<AccessViolationAnswer> m_answers;
     std::function<void()> m_onAsk;
     std::function<void()> m_onTape;

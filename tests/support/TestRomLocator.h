@@ -15,7 +15,9 @@ public:
     explicit CTestRomLocator(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
     void SetModulePath(const std::string& key, std::string path) { m_overrides[key] = std::move(path); }
-    std::string ModulePath(const char* key) const override;
+    std::string ModulePath(const char* key) const;
+    // The module's file, or the one it was pointed to.
+    RomModuleSource ModuleSource(const char* key) const override { return RomModuleSource::FromFile(ModulePath(key)); }
 
     // The dump's file name for a module key; empty for an unknown key.
     static std::string FileName(const std::string& key);

@@ -301,6 +301,10 @@ TEST_F(TapeRequestTest, LoadLooksInTheOtherFolderAndThenWithoutRegardToCase)
         {"then the programs folder", true, {"bin/GAME"}, "GAME", 0},
         {"the exact name in either folder before another case", false, {"bin/game", "saves/GAME"}, "GAME", 1},
         {"another case in the saves folder", false, {"saves/Game"}, "GAME", 0},
+        // A name without an extension is the program file's when no file has it.
+        {"with .BIN when nothing has the name", false, {"bin/demo.bin", "saves/DEMO.txt"}, "DEMO", 0},
+        {"with .BIN in the saves folder", false, {"saves/DEMO.BIN"}, "DEMO", 0},
+        {"the name itself before the one with .BIN", false, {"bin/DEMO.BIN", "saves/demo"}, "DEMO", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -448,6 +452,30 @@ TEST_F(TapeRequestTest, WithEmulationOffTheRoutineRunsButTheKeyboardIsReleased)
         EXPECT_FALSE(outcome.releaseKeyboard);
         ExpectKeyboardReleased();
     }
+}
+
+TEST_F(TapeRequestTest, WithEmulationOffProgramsThatAreThereStillLoadWhenAsked)
+{
+    WriteBytes(fs::path(m_programDirectory) / "DEMO.BIN", {0, 02, 2, 0, 0123, 0});
+    m_context.emulateLoad = false;
+    m_context.loadProgramsThatAreThere = true;
+
+    Block(3, 0, 0, "DEMO");
+    Handle();
+    EXPECT_EQ(Result(), 0);
+    EXPECT_EQ(Oct(m_board.PeekWord(01000)), Oct(0123));
+    ExpectReturnedToCaller();
+
+    // A name that no file has, and a load without a name, are the tape's.
+    for (const char* name : {"TAPEONLY", ""}) {
+        Called();
+        Block(3, 0, 0, name);
+        Handle();
+        EXPECT_EQ(Result(), 2) << name;
+        EXPECT_EQ(Oct(m_board.Cpu().GetReg(CCpu::kPC)), Oct(kTapeRoutine)) << name;
+    }
+    EXPECT_TRUE(m_dialogs.openRequests.empty());
+    EXPECT_TRUE(m_dialogs.questions.empty());
 }
 
 TEST_F(TapeRequestTest, OtherCommandsRunTheRoutineAndReleaseTheHostKeyboard)

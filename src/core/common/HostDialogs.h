@@ -33,6 +33,10 @@ public:
     // A desktop offers to import the files here.
     virtual void ShowFirmwareProblem(const std::string& text) { ShowError(text); }
 
+    // A passing word to the user that asks nothing, such as which firmware runs; a
+    // front-end without a place for it leaves it out.
+    virtual void ShowNotice(const std::string&) {}
+
     // The chosen path, or nothing when the user cancels. Without a user to ask, the
     // dialogs are cancelled and questions answered No.
     virtual std::optional<std::string> AskOpenFile(const FileDialogRequest&) { return std::nullopt; }

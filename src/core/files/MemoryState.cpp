@@ -19,6 +19,8 @@ enum ResumeFlag : uint32_t {
 
 constexpr int32_t kLowestStopMode = CMotherboard::kStopOnReturn;
 constexpr int32_t kHighestStopMode = 0177777;
+// The blocks below the ROM, bit n for block n as CMotherboard::EmptySockets has them.
+constexpr uint16_t kRamBlocks = (1u << (CMotherboard::kRomStart >> CMotherboard::kBlockShift)) - 1;
 
 }  // namespace
 
@@ -41,6 +43,7 @@ ResumeState ResumeState::Capture(const CMotherboard& machine, HeldKeys heldKeys,
     state.soundUnits = machine.Ticks();
     state.keys = heldKeys;
     state.levels = levels;
+    state.emptySockets = machine.EmptySockets();
     return state;
 }
 
@@ -57,6 +60,7 @@ void ResumeState::Apply(CMotherboard& machine, HeldKeys& heldKeys) const
     machine.SetHaltTrapAfterDialog(haltTrapAfterDialog);
     CMotherboard::SetTimerPrescaler(timerPrescaler);
     machine.SetSoundUnits(soundUnits);
+    machine.SetEmptySockets(emptySockets);
     heldKeys = keys;
 }
 
@@ -70,8 +74,10 @@ std::string ResumeState::Encode() const
     if (keys.shift) flags |= kFlagShiftHeld;
     if (keys.key) flags |= kFlagKeyHeld;
 
+    // A machine with every socket filled is saved as version 1, as before sockets could
+    // be empty.
     std::string data;
-    AppendLittleEndian(data, kVersion);
+    AppendLittleEndian(data, emptySockets == 0 ? uint32_t{1} : kVersion);
     AppendLittleEndian(data, flags);
     AppendLittleEndian(data, cpuTicks);
     AppendLittleEndian(data, soundUnits);
@@ -82,6 +88,7 @@ std::string ResumeState::Encode() const
     AppendLittleEndian(data, instructionAddress);
     AppendLittleEndian(data, levels.speaker);
     AppendLittleEndian(data, levels.covox);
+    if (emptySockets != 0) AppendLittleEndian(data, emptySockets);
     return data;
 }
 
@@ -89,7 +96,8 @@ std::optional<ResumeState> ResumeState::Decode(std::span<const uint8_t> data)
 {
     if (data.size() < kVersion1Size) return std::nullopt;
     const uint8_t* const bytes = data.data();
-    if (GetLittleEndian<uint32_t>(bytes) == 0) return std::nullopt;
+    const uint32_t version = GetLittleEndian<uint32_t>(bytes);
+    if (version == 0 || (version >= 2 && data.size() < kVersion2Size)) return std::nullopt;
 
     ResumeState state;
     const uint32_t flags = GetLittleEndian<uint32_t>(bytes + 4);
@@ -108,10 +116,13 @@ std::optional<ResumeState> ResumeState::Decode(std::span<const uint8_t> data)
     state.instructionAddress = GetLittleEndian<uint16_t>(bytes + 36);
     state.levels.speaker = GetLittleEndian<uint16_t>(bytes + 38);
     state.levels.covox = GetLittleEndian<uint16_t>(bytes + 40);
+    if (version >= 2) state.emptySockets = GetLittleEndian<uint16_t>(bytes + 42);
 
-    // Values the machine never holds between two instructions would stall or upset it.
+    // Values the machine never holds between two instructions would stall or upset it;
+    // the empty sockets are those of ROM, never RAM's.
     if (state.cpuTicks >= CMotherboard::kTicksPerSoundUnit || state.stopMode < kLowestStopMode ||
-        state.stopMode > kHighestStopMode || state.timerPrescaler < 1 || state.timerPrescaler > CMotherboard::kTimerPrescalerPeriod)
+        state.stopMode > kHighestStopMode || state.timerPrescaler < 1 || state.timerPrescaler > CMotherboard::kTimerPrescalerPeriod ||
+        (state.emptySockets & kRamBlocks) != 0)
         return std::nullopt;
     return state;
 }
@@ -170,6 +181,8 @@ bool CMemoryState::LoadInto(CMotherboard& machine, HeldKeys& keys, SoundLevels* 
         if (const std::optional<ResumeState> resume = data ? ResumeState::Decode(*data) : std::nullopt) {
             resume->Apply(machine, keys);
             if (levels) *levels = resume->levels;
+        } else {
+            machine.SetEmptySockets(0);  // saved before sockets could be empty
         }
     }
     machine.RefreshScreen();

@@ -45,10 +45,15 @@ struct HeldKeys {
 //  36  u16  address of the next instruction
 //  38  u16  speaker level
 //  40  u16  covox level
+// version 2 (kVersion2Size bytes) adds:
+//  42  u16  the machine's empty sockets (CMotherboard::EmptySockets)
+// A machine with every socket filled is saved in version 1, as one saved with no resume
+// chunk had them.
 struct ResumeState {
     static constexpr uint32_t kChunkId = 0x54525600;
-    static constexpr uint32_t kVersion = 1;
+    static constexpr uint32_t kVersion = 2;
     static constexpr uint32_t kVersion1Size = 42;
+    static constexpr uint32_t kVersion2Size = 44;
     // Later versions add to the chunk; none will be this large.
     static constexpr uint32_t kLargestSize = 0x10000;
 
@@ -64,6 +69,7 @@ struct ResumeState {
     uint64_t soundUnits = 0;
     HeldKeys keys;
     SoundLevels levels;
+    uint16_t emptySockets = 0;
 
     static ResumeState Capture(const CMotherboard& machine, HeldKeys heldKeys, SoundLevels levels);
     void Apply(CMotherboard& machine, HeldKeys& heldKeys) const;
@@ -102,8 +108,10 @@ public:
     // the machine's parts stop at the first chunk that is missing or short, and what was
     // not loaded stays as the fresh machine had it. Only when all of them loaded does the
     // resume chunk, if present, restore the run state, the held keys and the levels (left
-    // untouched otherwise). Then the screen is redrawn from video memory. False, loading
-    // nothing, when no file is open or the machine is of another variant.
+    // untouched otherwise), and the machine gets the saved one's empty sockets, so that it
+    // runs the firmware of the file (which holds the whole address space) whatever firmware
+    // is installed. Then the screen is redrawn from video memory. False, loading nothing,
+    // when no file is open or the machine is of another variant.
     bool LoadInto(CMotherboard& machine, HeldKeys& keys, SoundLevels* levels = nullptr);
 
 private:

@@ -16,6 +16,15 @@ inline constexpr size_t kFreeMonitorSize = 020000;
 // The free monitor's ROM image, kFreeMonitorSize bytes for kFreeMonitorAddress.
 std::span<const uint8_t> FreeMonitorImage();
 
+// A stretch of the free monitor's code: from start up to end, the address just after it.
+struct FreeMonitorRange {
+    uint16_t start;
+    uint16_t end;
+};
+
+// The loop where the free monitor waits for a key, between its labels KEYWT and KEYWTE.
+FreeMonitorRange FreeMonitorKeyWait();
+
 // The demonstration program that a new program directory gets in bin/, as a program file
 // (address, length, data).
 std::string_view DemoProgramFile();

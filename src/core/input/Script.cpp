@@ -22,21 +22,6 @@ constexpr char kPause = '|';
 constexpr bool IsCyrillicLetter(uint8_t character) { return character >= 0300; }
 constexpr bool IsLatinPrintable(uint8_t character) { return character >= 040 && character <= 0177; }
 
-// The monitor's wait for a key (its routine at 0101010, which EMT 6 and the keyboard
-// input of BASIC and FOCAL use): a loop that polls the one-key buffer the keyboard
-// interrupt fills. A program seen in it at a step's end has done with the keys before.
-constexpr uint16_t kKeyWaitLoopStart = 0101020;
-constexpr uint16_t kKeyWaitLoopEnd = 0101122;
-constexpr uint16_t kKeyWaitLoopBranch = 0101120;
-constexpr uint16_t kKeyWaitLoopBranchWord = 001737;  // BEQ 101020
-
-bool IsWaitingForKey(const CMotherboard& machine)
-{
-    const uint16_t pc = machine.Cpu().GetReg(CCpu::kPC);
-    return pc >= kKeyWaitLoopStart && pc <= kKeyWaitLoopEnd &&
-        machine.PeekWord(kKeyWaitLoopBranch) == kKeyWaitLoopBranchWord;
-}
-
 }  // namespace
 
 uint32_t CScript::SteadyMilliseconds()
@@ -110,9 +95,16 @@ bool CScript::HasDelayPassed() const
     return elapsed * 0.001 >= kDelay;
 }
 
+bool CScript::IsWaitingForKey() const
+{
+    // Seen in the loop at a step's end, the program has done with the keys before.
+    const uint16_t pc = m_machine->Cpu().GetReg(CCpu::kPC);
+    return pc >= m_keyWait.first && pc <= m_keyWait.last && m_machine->PeekWord(m_keyWait.checkAddress) == m_keyWait.checkWord;
+}
+
 bool CScript::IsLineTaken() const
 {
-    return !m_lineSent || IsWaitingForKey(*m_machine) || Since(m_lineMark) >= kLineWaitLimitMs;
+    return !m_lineSent || IsWaitingForKey() || Since(m_lineMark) >= kLineWaitLimitMs;
 }
 
 bool CScript::HoldOrRest()

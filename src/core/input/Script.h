@@ -20,6 +20,21 @@ struct TypingPace {
     uint32_t keyMilliseconds = 0;
 };
 
+// Where a monitor waits for a key: a program is taken to be asking for a key while PC is
+// in first..last and the word at checkAddress is checkWord, which tells this monitor's
+// code from another one's at the same addresses.
+struct KeyWaitLoop {
+    uint16_t first = 0;
+    uint16_t last = 0;
+    uint16_t checkAddress = 0;
+    uint16_t checkWord = 0;
+};
+
+// The BK monitor's wait (its routine at 0101010, which EMT 6 and the keyboard input of
+// BASIC and FOCAL use): a loop that polls the one-key buffer the keyboard interrupt fills,
+// recognised by its closing BEQ 101020.
+inline constexpr KeyWaitLoop kMonitorKeyWaitLoop{0101020, 0101122, 0101120, 001737};
+
 // The script runner: types the text of a script file (".bkscript", code page 1251) into
 // the BK's keyboard, one key per step and only when the machine has read the previous
 // one. Every line ends with the BK's Enter (012); "|" is not typed but pauses for a
@@ -50,6 +65,9 @@ public:
 
     // The machine typed into; not owned, may be null.
     void SetMachine(CMotherboard* machine) { m_machine = machine; }
+    // The loop where the machine's monitor waits for a key, which paces typing after a line
+    // feed; the BK monitor's unless told otherwise.
+    void SetKeyWaitLoop(const KeyWaitLoop& loop) { m_keyWait = loop; }
     // Typing goes by this clock; the headless runner gives it the emulated time.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -79,7 +97,11 @@ private:
     // The paced keys: a step of holding or letting go; true while that goes on.
     bool HoldOrRest();
 
+    // Whether the program is in the monitor's key wait, done with the keys before.
+    bool IsWaitingForKey() const;
+
     CMotherboard* m_machine = nullptr;
+    KeyWaitLoop m_keyWait = kMonitorKeyWaitLoop;
     Clock m_clock;
     std::string m_path;
     std::optional<std::string> m_text;

@@ -90,8 +90,15 @@ void CMotherboard::SetAnswering(uint32_t start, uint32_t end, bool answers)
 {
     for (uint32_t block = start >> kBlockShift; block < (end >> kBlockShift) && block < 16; ++block) {
         const auto bit = static_cast<uint16_t>(1u << block);
-        m_answeringBlocks = static_cast<uint16_t>(answers ? (m_answeringBlocks | bit) : (m_answeringBlocks & ~bit));
+        m_variantBlocks = static_cast<uint16_t>(answers ? (m_variantBlocks | bit) : (m_variantBlocks & ~bit));
     }
+    m_answeringBlocks = static_cast<uint16_t>(m_variantBlocks & ~m_emptySockets);
+}
+
+void CMotherboard::SetEmptySockets(uint16_t blocks)
+{
+    m_emptySockets = blocks;
+    m_answeringBlocks = static_cast<uint16_t>(m_variantBlocks & ~m_emptySockets);
 }
 
 void CMotherboard::OnScreenWriteWord(uint16_t address, uint16_t value)
@@ -196,12 +203,26 @@ void CMotherboard::LoadRoms()
 
 void CMotherboard::LoadModuleAt(const char* key, uint16_t address)
 {
-    LoadModule(key, &m_image[address], kRegistersStart - address);
+    const RomModuleSource source = ModuleSource(key);
+    if (source.kind != RomModuleSource::Kind::Absent) {
+        LoadRomModule(source, key, &m_image[address], kRegistersStart - address);
+        return;
+    }
+    uint16_t blocks = 0;
+    for (uint32_t block = address >> kBlockShift; block < (address + kRomModuleMaxSize) >> kBlockShift; ++block)
+        blocks = static_cast<uint16_t>(blocks | 1u << block);
+    SetEmptySockets(m_emptySockets | blocks);
 }
 
 void CMotherboard::LoadModule(const char* key, uint8_t* destination, size_t capacity)
 {
-    LoadRomModule(m_roms ? m_roms->ModulePath(key) : std::string(), destination, capacity);
+    LoadRomModule(ModuleSource(key), key, destination, capacity);
+}
+
+RomModuleSource CMotherboard::ModuleSource(const char* key) const
+{
+    // Without a locator a module is a file of no name, which fails to load.
+    return m_roms ? m_roms->ModuleSource(key) : RomModuleSource::FromFile({});
 }
 
 void CMotherboard::SetFirmwareTrap(uint16_t address, FirmwareTrap::Handler handler)

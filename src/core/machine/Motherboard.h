@@ -13,13 +13,13 @@
 #include "machine/InstructionHook.h"
 #include "machine/MachineType.h"
 #include "machine/ReturnTracker.h"
+#include "machine/RomModules.h"
 
 namespace tervane {
 
 class IHostDialogs;
 class IMachineArchive;
 class IMachineObserver;
-class IRomLocator;
 
 // What ended a run by a break: the Break command, a breakpoint, the address a run was to
 // stop at, a single step, a return from the subroutine stepped out of, or a fault the run
@@ -194,6 +194,12 @@ public:
     void SetSpeedFactor(int32_t factor) { m_speed = factor; }
     double GetSpeed() const { return m_speed / double(kNormalSpeed); }
 
+    // The blocks (bit n for block n) of the sockets left empty because their firmware is
+    // not installed; reads there trap. A snapshot keeps them, so that a loaded machine has
+    // the sockets the saved one had.
+    uint16_t EmptySockets() const { return m_emptySockets; }
+    void SetEmptySockets(uint16_t blocks);
+
     void SetShowAccessViolationDialog(bool show) { m_showAccessViolationDialog = show; }
     bool ShowsAccessViolationDialog() const { return m_showAccessViolationDialog; }
     void SetStartAddress(uint16_t address) { m_startAddress = address; }
@@ -234,11 +240,15 @@ public:
 protected:
     uint8_t* Image() { return m_image.data(); }
     const uint8_t* Image() const { return m_image.data(); }
-    // Loads one firmware module named in the configuration into destination.
+    // Loads one firmware module named in the configuration into destination; a module
+    // with no source is an error here.
     void LoadModule(const char* key, uint8_t* destination, size_t capacity);
-    // Loads a module into the address space; it never reaches the device registers, whose
-    // stored values (0177716 above all) are set before the modules load.
+    // Loads a module into its socket in the address space; it never reaches the device
+    // registers, whose stored values (0177716 above all) are set before the modules load.
+    // A module with no source leaves its socket empty.
     void LoadModuleAt(const char* key, uint16_t address);
+    // Where the module of that key comes from.
+    RomModuleSource ModuleSource(const char* key) const;
     // A write above the RAM: a writable register takes it, anything else is refused.
     void WriteAboveRam(uint16_t address, uint16_t value);
     [[noreturn]] static void RefuseWrite(uint16_t address);
@@ -287,8 +297,11 @@ private:
 
     std::array<uint8_t, kAddressSpaceSize> m_image{};
     CCpu m_cpu;
-    // Bit n is set when block n answers reads; the base machine fills every socket.
+    // Bit n is set when block n answers reads: where the variant fits memory, less the
+    // empty sockets. The base machine fills every socket.
     uint16_t m_answeringBlocks = 0xFFFF;
+    uint16_t m_variantBlocks = 0xFFFF;
+    uint16_t m_emptySockets = 0;
 
     CDevice* m_screen = nullptr;
     CDevice* m_speaker = nullptr;

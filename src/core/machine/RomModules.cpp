@@ -1,5 +1,7 @@
 #include "machine/RomModules.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -26,8 +28,15 @@ std::string RomModuleProblem(const std::string& path)
     return {};
 }
 
-void LoadRomModule(const std::string& path, uint8_t* destination, size_t capacity)
+void LoadRomModule(const RomModuleSource& source, const char* key, uint8_t* destination, size_t capacity)
 {
+    if (source.kind == RomModuleSource::Kind::Absent)
+        throw CExceptionFile(std::string("The ") + key + " is not installed.");
+    if (source.kind == RomModuleSource::Kind::Image) {
+        std::memcpy(destination, source.image.data(), std::min(source.image.size(), capacity));
+        return;
+    }
+    const std::string& path = source.path;
     if (std::string problem = RomModuleProblem(path); !problem.empty()) throw CExceptionFile(std::move(problem));
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) throw CExceptionFile(CantOpen(path));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tervane {
@@ -20,11 +21,25 @@ inline constexpr const char* kRomFloppyDriver = "Floppy disk driver module";
 inline constexpr uint64_t kRomModuleMinSize = 4096;
 inline constexpr uint64_t kRomModuleMaxSize = 8192;
 
-// Tells a machine where the file of each firmware module is.
+// Where the bytes of a firmware module come from: a file, an image built into the
+// program, or nowhere, when the module's socket stays empty and reads there trap.
+struct RomModuleSource {
+    enum class Kind { File, Image, Absent };
+
+    static RomModuleSource FromFile(std::string path) { return {Kind::File, std::move(path), {}}; }
+    static RomModuleSource FromImage(std::span<const uint8_t> bytes) { return {Kind::Image, {}, bytes}; }
+    static RomModuleSource None() { return {Kind::Absent, {}, {}}; }
+
+    Kind kind = Kind::Absent;
+    std::string path;                // for a file
+    std::span<const uint8_t> image;  // for an image, which outlives the machine
+};
+
+// Tells a machine where each firmware module comes from.
 class IRomLocator {
 public:
     virtual ~IRomLocator() = default;
-    virtual std::string ModulePath(const char* key) const = 0;
+    virtual RomModuleSource ModuleSource(const char* key) const = 0;
 };
 
 // Why the file at path cannot be a firmware module (it is missing, not a regular file,
@@ -32,10 +47,10 @@ public:
 // can. Looks at the file's size before reading anything.
 std::string RomModuleProblem(const std::string& path);
 
-// Reads a module file whole into destination. A file longer than capacity is cut at the
-// end of the space. Throws CExceptionFile ("Can't open file." and the path in quotes)
-// when the file cannot be read, or a message naming the file and its size when the size
-// is none a module has.
-void LoadRomModule(const std::string& path, uint8_t* destination, size_t capacity);
+// Reads the module of that key whole from its source into destination; a module longer
+// than capacity is cut at the end of the space. Throws CExceptionFile when a file cannot
+// be read ("Can't open file." and the path in quotes), when its size is none a module has
+// (a message naming the file and its size), or when the module has no source.
+void LoadRomModule(const RomModuleSource& source, const char* key, uint8_t* destination, size_t capacity);
 
 }  // namespace tervane

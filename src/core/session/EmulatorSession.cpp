@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "common/HostDialogs.h"
 #include "common/Text.h"
 #include "debugger/Disassembler.h"
+#include "firmware/BuiltInFirmware.h"
 #include "files/MemoryState.h"
 #include "files/ProgramFile.h"
 #include "input/KeyboardPort.h"
@@ -34,6 +36,25 @@ int32_t InitialSpeedFactor(float speed)
     const double factor = double(speed) * CMotherboard::kNormalSpeed;
     if (std::isnan(factor)) return CMotherboard::kNormalSpeed;
     return static_cast<int32_t>(std::clamp<double>(factor, CMotherboard::kMinSpeed, CMotherboard::kMaxSpeed));
+}
+
+// Whether the monitor's socket holds Tervane's free monitor.
+bool RunsFreeMonitor(const CMotherboard& machine)
+{
+    const std::span<const uint8_t> image = FreeMonitorImage();
+    for (size_t i = 0; i < image.size(); ++i) {
+        if (machine.PeekByte(static_cast<uint32_t>(kFreeMonitorAddress + i)) != image[i]) return false;
+    }
+    return true;
+}
+
+// The free monitor's key wait, recognised by its first word.
+KeyWaitLoop FreeMonitorKeyWaitLoop()
+{
+    const FreeMonitorRange loop = FreeMonitorKeyWait();
+    const size_t at = loop.start - kFreeMonitorAddress;
+    const std::span<const uint8_t> image = FreeMonitorImage();
+    return {loop.start, loop.end, loop.start, static_cast<uint16_t>(image[at] | image[at + 1] << 8)};
 }
 
 }  // namespace
@@ -73,6 +94,7 @@ bool CEmulatorSession::BuildMachine(int type)
     if (!machine) return false;
     DestroyMachine();
     InstallMachine(std::move(machine));
+    NoteFirmware();
     return true;
 }
 
@@ -85,17 +107,31 @@ std::vector<FirmwareModule> CEmulatorSession::FirmwareModules() const
 
 std::string CEmulatorSession::FirmwareProblem(int type) const
 {
+    const bool freeMonitor = m_roms.Module(kRomMonitor).state == FirmwareState::BuiltIn;
+    const std::span<const char* const> optional = ModulesOptionalOnFreeMonitor(type);
+    std::string names;
     std::string lines;
     for (const char* key : RomModuleKeys(type)) {
         const FirmwareModule module = m_roms.Module(key);
-        if (module.state == FirmwareState::Missing || module.state == FirmwareState::Unusable)
-            lines += std::string(key) + ": " + module.problem + "\n";
+        const bool leftOut = module.state == FirmwareState::Missing && freeMonitor &&
+                             std::ranges::any_of(optional, [key](const char* each) { return std::strcmp(each, key) == 0; });
+        if (module.state != FirmwareState::Unusable && (module.state != FirmwareState::Missing || leftOut)) continue;
+        names += (names.empty() ? "" : ", ") + std::string(key);
+        lines += std::string(key) + ": " + module.problem + "\n";
     }
     if (lines.empty()) return lines;
-    return std::string(MachineName(type)) + " cannot start: its firmware is missing or unusable.\n\n" + lines +
+    return std::string(MachineName(type)) + " cannot start: its firmware is missing or unusable (" + names +
+           "). Tervane's free firmware stands in for a missing monitor only.\n\n" + lines +
            "\nThe BK firmware images go in the folder " + m_programDirectory +
            "roms/ (any file name will do for the dumps Tervane knows); Options, Firmware... lists the modules "
            "and imports the files.";
+}
+
+bool CEmulatorSession::CanStartOnNewFirmware() const
+{
+    const bool lacked = MachineType() != m_requestedType ||
+                        (m_freeFirmware && m_roms.Module(kRomMonitor).state != FirmwareState::BuiltIn);
+    return lacked && FirmwareProblem(m_requestedType).empty();
 }
 
 FirmwareImport CEmulatorSession::ImportFirmware(const std::string& path, const char* key)
@@ -156,6 +192,13 @@ void CEmulatorSession::InstallMachine(std::unique_ptr<CMotherboard> machine)
     }
 }
 
+void CEmulatorSession::NoteFirmware()
+{
+    m_freeFirmware = RunsFreeMonitor(*m_machine);
+    m_script.SetKeyWaitLoop(m_freeFirmware ? FreeMonitorKeyWaitLoop() : kMonitorKeyWaitLoop);
+    if (m_freeFirmware && !std::exchange(m_freeFirmwareTold, true)) m_dialogs.ShowNotice(kFreeFirmwareNotice);
+}
+
 void CEmulatorSession::DestroyMachine()
 {
     if (!m_machine) return;
@@ -186,6 +229,8 @@ bool CEmulatorSession::LoadMemoryState(const std::string& path)
     m_keyboard.SetHeld(keys.control, keys.shift, keys.key);
     m_speaker.SetLevel(static_cast<uint8_t>(levels.speaker));
     m_covox.SetLevel(static_cast<uint8_t>(levels.covox));
+    // The state brings its own firmware, whatever is installed now.
+    NoteFirmware();
     return true;
 }
 
@@ -591,6 +636,7 @@ void CEmulatorSession::OnTapeRequest(CMotherboard& machine)
 {
     TapeRequestContext context;
     context.emulateLoad = m_settings.emulateTapeLoad;
+    context.loadProgramsThatAreThere = m_freeFirmware;
     context.emulateSave = m_settings.emulateTapeSave;
     context.useSavesDirectoryAsDefault = m_settings.useSavesDirectoryAsDefault;
     context.programsDirectory = m_settings.programsDirectory;

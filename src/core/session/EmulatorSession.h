@@ -66,10 +66,22 @@ public:
     // The variant last asked for, which a machine built once the firmware is there has.
     int RequestedMachineType() const { return m_requestedType; }
 
-    // Every firmware module: found (by name or checksum), unknown dump, unusable or missing.
+    // Every firmware module: found (by name or checksum), unknown dump, unusable, missing,
+    // or (the monitor) missing with the free monitor in its place.
     std::vector<FirmwareModule> FirmwareModules() const;
     // What keeps the variant from being built, one line per module; empty when nothing does.
+    // A missing monitor does not: Tervane's free monitor stands in for it, and in variant 1
+    // missing BASIC modules leave their sockets empty then.
     std::string FirmwareProblem(int type) const;
+    // Whether the machine runs Tervane's free firmware (its monitor socket holds the free
+    // monitor), told once to the user by kFreeFirmwareNotice.
+    bool IsFreeFirmwareRunning() const { return m_machine && m_freeFirmware; }
+    static constexpr const char* kFreeFirmwareNotice =
+        "running Tervane's free firmware; BASIC and FOCAL need the original firmware";
+    // Whether the variant asked for can now start on firmware it lacked: the machine there
+    // (if any) is another variant, or runs the free firmware while the BK monitor is
+    // installed now; and nothing keeps the variant from being built.
+    bool CanStartOnNewFirmware() const;
     // Copies a firmware file the user picked into place (see ImportFirmware).
     FirmwareImport ImportFirmware(const std::string& path, const char* key = nullptr);
 
@@ -263,6 +275,9 @@ private:
     std::unique_ptr<CMotherboard> CreateMachine(int type);
     // Makes the machine the current one and starts it (or stops it, with the option).
     void InstallMachine(std::unique_ptr<CMotherboard> machine);
+    // After the machine's memory is final: notes whether it runs the free firmware, whose
+    // key wait the typing watches then, and tells the user the first time it does.
+    void NoteFirmware();
     void DestroyMachine();
     HeldKeys HeldHostKeys() const;
     // Stops a running machine without telling the front-end.
@@ -288,6 +303,8 @@ private:
     CConfiguredDrives m_drives;  // before the machine, which reads it
 
     std::unique_ptr<CMotherboard> m_machine;
+    bool m_freeFirmware = false;      // the machine runs the free monitor
+    bool m_freeFirmwareTold = false;  // the user has been told so
     CScreen m_screen;
     CSpeaker m_speaker;
     CCovox m_covox;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/Paths.h"
+#include "firmware/BuiltInFirmware.h"
 #include "session/FirmwareCatalog.h"
 #include "session/ProgramDirectory.h"
 #include "session/Settings.h"
@@ -50,6 +51,14 @@ std::string CRomModuleLocator::ModulePath(const char* key) const
     return found.empty() ? expected : found;
 }
 
+RomModuleSource CRomModuleLocator::ModuleSource(const char* key) const
+{
+    std::string path = ModulePath(key);
+    if (IsRegularFile(path)) return RomModuleSource::FromFile(std::move(path));
+    if (std::strcmp(key, kRomMonitor) == 0) return RomModuleSource::FromImage(FreeMonitorImage());
+    return RomModuleSource::None();
+}
+
 std::string CRomModuleLocator::FirmwareFolder(const std::string& expectedPath) const
 {
     // A missing key names the program directory itself; its modules go in roms/ then.
@@ -90,6 +99,10 @@ FirmwareModule CRomModuleLocator::Module(const char* key) const
         module.path.clear();
         module.problem = "missing: no file '" + module.expectedPath + "', and no file in " +
                          FirmwareFolder(module.expectedPath) + " has its checksum.";
+        if (std::strcmp(key, kRomMonitor) == 0) {
+            module.state = FirmwareState::BuiltIn;
+            module.problem += " Tervane's free monitor stands in for it.";
+        }
     } else if (!module.problem.empty()) {
         module.state = FirmwareState::Unusable;
     } else {

@@ -17,6 +17,7 @@ enum class FirmwareState {
     UnknownDump,      // a file of a module's size under the given name, but no dump Tervane knows
     Unusable,         // a file under the given name that cannot be a module (its size, its kind)
     Missing,          // nothing under the name and no file with the module's checksum
+    BuiltIn,          // the monitor missing so: Tervane's free monitor stands in for it
 };
 
 struct FirmwareModule {
@@ -25,12 +26,14 @@ struct FirmwareModule {
     std::string path;          // the file used; empty while missing
     FirmwareState state = FirmwareState::Missing;
     const KnownDump* dump = nullptr;  // the known dump found, if any
-    std::string problem;              // for Unusable and Missing: a sentence naming the file
+    std::string problem;              // for Unusable, Missing and BuiltIn: a sentence naming the file
 };
 
 // Finds the firmware modules: by the name the "Rom modules" section of the configuration
 // gives, relative to the program directory, or failing that by the checksum of a known
 // dump among the files of that name's folder (roms/ by default), whatever they are called.
+// A monitor found neither way is Tervane's free monitor; any other module so missing has
+// no source, and its socket stays empty.
 class CRomModuleLocator : public IRomLocator {
 public:
     // Every module key, in the order of the configuration file.
@@ -40,7 +43,8 @@ public:
 
     // The file for the module: the configured one when it exists, else a file with the
     // module's checksum, else the configured name (which then fails to load).
-    std::string ModulePath(const char* key) const override;
+    std::string ModulePath(const char* key) const;
+    RomModuleSource ModuleSource(const char* key) const override;
     // Where the configuration says the module's file is.
     std::string ExpectedPath(const char* key) const;
 

@@ -113,7 +113,7 @@ bool IsRegularFile(const std::string& path)
 
 // The file of that name in the folders: by its exact name in any of them first, then
 // without regard to case.
-std::optional<std::string> FindProgram(const std::string& name, const std::vector<std::string>& folders)
+std::optional<std::string> FindFile(const std::string& name, const std::vector<std::string>& folders)
 {
     for (const std::string& folder : folders) {
         if (IsRegularFile(folder + name)) return folder + name;
@@ -123,6 +123,15 @@ std::optional<std::string> FindProgram(const std::string& name, const std::vecto
         if (IsRegularFile(match)) return match;
     }
     return std::nullopt;
+}
+
+// The program of that name; a name without an extension that no file has is taken as the
+// program file's, NAME.BIN, as a name typed at a monitor's prompt comes.
+std::optional<std::string> FindProgram(const std::string& name, const std::vector<std::string>& folders)
+{
+    if (std::optional<std::string> found = FindFile(name, folders)) return found;
+    if (name.find('.') != std::string::npos) return std::nullopt;
+    return FindFile(name + ".BIN", folders);
 }
 
 std::string NotFoundReason(const std::string& name, const std::vector<std::string>& folders)
@@ -255,8 +264,9 @@ TapeRequestOutcome HandleTapeRequest(CMotherboard& machine, const TapeRequestCon
     machine.PokeByte(At(block, kBlockResult), kResultNotDone);
     const std::string name = BlockName(machine, block);
 
-    const bool emulated = (command == kCommandLoad && context.emulateLoad) ||
-                          (command == kCommandSave && context.emulateSave);
+    const bool emulatedLoad =
+        context.emulateLoad || (context.loadProgramsThatAreThere && !name.empty() && FindProgram(name, LoadFolders(context)));
+    const bool emulated = (command == kCommandLoad && emulatedLoad) || (command == kCommandSave && context.emulateSave);
     if (emulated || (command != kCommandLoad && command != kCommandSave)) {
         if (emulated) EnterRoutine(machine, block, command);
         if (command == kCommandLoad) Load(machine, block, name, context, dialogs, outcome, returnAddress);

@@ -11,6 +11,10 @@ class IHostDialogs;
 // What the tape request handler needs to know of the program's state.
 struct TapeRequestContext {
     bool emulateLoad = false;
+    // With emulation off, a load by a name whose program file is there is done as with it
+    // on, and any other load is left to the routine: Tervane's free monitor loads programs
+    // by name without a tape, and still reads one.
+    bool loadProgramsThatAreThere = false;
     bool emulateSave = false;
     bool useSavesDirectoryAsDefault = false;
     std::string programsDirectory;   // where loads look and file dialogs open

@@ -33,6 +33,13 @@ std::span<const char* const> RomModuleKeys(int type)
     }
 }
 
+std::span<const char* const> ModulesOptionalOnFreeMonitor(int type)
+{
+    static constexpr const char* kBasic[] = {kRomBasic1, kRomBasic2, kRomBasic3};
+    if (type == kMachineBasic) return kBasic;
+    return {};
+}
+
 const char* MachineName(int type)
 {
     switch (type) {

@@ -15,6 +15,11 @@ std::unique_ptr<CMotherboard> CreateMotherboard(int type);
 // a number that is no variant.
 std::span<const char* const> RomModuleKeys(int type);
 
+// The modules of the variant that may be missing, their sockets left empty, while the
+// monitor is Tervane's free monitor: BASIC, which only the BK monitor calls. None for the
+// variants whose other modules are their reason to be.
+std::span<const char* const> ModulesOptionalOnFreeMonitor(int type);
+
 // The variant's menu text ("Run BK0010(01)" and so on); empty for a number that is none.
 const char* MachineName(int type);
 
