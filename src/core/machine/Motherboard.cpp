@@ -150,6 +150,7 @@ void CMotherboard::PowerOn(uint16_t startAddress)
     LoadRoms();
     BeginSlice();
     m_unitsBeforeTimerTick = 0;
+    m_devicesUnits = 0;
     if (m_speaker) m_speaker->BeginSlice();
     if (m_covox) m_covox->BeginSlice();
 }
@@ -216,8 +217,16 @@ void CMotherboard::SetFirmwareTrap(uint16_t address, FirmwareTrap::Handler handl
     m_firmwareTraps[m_firmwareTrapCount++] = FirmwareTrap{address, std::move(handler)};
 }
 
+bool CMotherboard::HasFirmwareTrapAt(uint16_t address) const
+{
+    for (size_t i = 0; i < m_firmwareTrapCount; ++i)
+        if (m_firmwareTraps[i].address == address) return true;
+    return false;
+}
+
 void CMotherboard::RunFirmwareTraps()
 {
+    BringDevicesUpToDate();
     for (size_t i = 0; i < m_firmwareTrapCount; ++i)
         if (m_cpu.GetReg(CCpu::kPC) == m_firmwareTraps[i].address) m_firmwareTraps[i].handler(*this);
 }
@@ -232,6 +241,16 @@ void CMotherboard::RequestKeyboardInterrupt(uint16_t vector)
 // Running
 
 int CMotherboard::Step()
+{
+    // Also when the step ends in a fault that escapes it.
+    struct DevicesUpToDate {
+        CMotherboard& board;
+        ~DevicesUpToDate() { board.BringDevicesUpToDate(); }
+    } devices{*this};
+    return StepInstruction();
+}
+
+int CMotherboard::StepInstruction()
 {
     int units = 0;
     try {
@@ -252,68 +271,98 @@ int CMotherboard::Step()
             return 0;
         }
 
-        m_cpu.Execute();
-        RunFirmwareTraps();
+        ExecuteCounted(units);
 
-        const uint64_t ticks = m_cpu.GetTicks();
-        if (ticks >= kTicksPerSoundUnit) {
-            units = static_cast<int>(ticks / kTicksPerSoundUnit);
-            m_cpu.SetTicks(ticks % kTicksPerSoundUnit);
-            AdvanceSoundUnits(static_cast<uint32_t>(units));
-        }
-
-        if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
-
-        m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
         if (m_stopMode == kStopAfterStep)
             BreakFor(BreakReason::Step);
         else if (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction()))
             BreakFor(BreakReason::Return);
-        return units;
     } catch (const CExceptionHalt&) {
         // A fault while entering this trap leaves the step for RunSlice to handle.
         m_cpu.Interrupt(CCpu::kVectorBusError);
-        return units;
+    }
+    return units;
+}
+
+inline bool CMotherboard::ExecuteCounted(int& units)
+{
+    m_cpu.Execute();
+    const bool trapped = m_firmwareTrapCount != 0 && HasFirmwareTrapAt(m_cpu.GetReg(CCpu::kPC));
+    if (trapped) RunFirmwareTraps();
+    units = CountUnits();
+    if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
+    m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
+    return trapped;
+}
+
+inline int CMotherboard::CountUnits()
+{
+    const uint64_t ticks = m_cpu.GetTicks();
+    if (ticks < kTicksPerSoundUnit) return 0;
+    const uint64_t units = ticks / kTicksPerSoundUnit;
+    m_cpu.SetTicks(ticks - units * kTicksPerSoundUnit);
+    Tick(units);
+    return static_cast<int>(units);
+}
+
+void CMotherboard::RunFreely(int32_t& budget)
+{
+    while (budget > 0) {
+        int units = 0;
+        bool trapped = false;
+        try {
+            trapped = ExecuteCounted(units);
+        } catch (const CExceptionHalt&) {
+            // As in a full step: the trap to 04, and a fault in it goes to RunSlice.
+            trapped = true;
+            m_cpu.Interrupt(CCpu::kVectorBusError);
+        }
+        budget -= units;
+        if (trapped) return;
     }
 }
 
-void CMotherboard::AdvanceSoundUnits(uint32_t units)
+void CMotherboard::BringDevicesUpToDate()
 {
+    const uint64_t now = Ticks();
+    if (now == m_devicesUnits) return;
+    const uint64_t units = now - m_devicesUnits;
+    m_devicesUnits = now;
     if (m_speaker) m_speaker->Tick(units);
     if (m_covox) m_covox->Tick(units);
-    // The timer ticks at every unit whose number is a multiple of six.
-    uint32_t left = units;
-    while (left > m_unitsBeforeTimerTick) {
-        left -= m_unitsBeforeTimerTick + 1;
-        TimerTick();
-        m_unitsBeforeTimerTick = kSoundUnitsPerTimerTick - 1;
-    }
-    m_unitsBeforeTimerTick -= left;
-    Tick(units);
+    AdvanceTimer(units);
 }
 
 void CMotherboard::SetSoundUnits(uint64_t units)
 {
     SetTicks(units);
+    m_devicesUnits = units;
     m_unitsBeforeTimerTick = static_cast<uint32_t>((kSoundUnitsPerTimerTick - units % kSoundUnitsPerTimerTick) % kSoundUnitsPerTimerTick);
 }
 
 void CMotherboard::RunSlice(int32_t units)
 {
     const int64_t wanted = int64_t{units} * m_speed / kNormalSpeed;
-    int32_t budget = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::numeric_limits<int32_t>::max()));
+    RunBudget(static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::numeric_limits<int32_t>::max())));
+    BringDevicesUpToDate();
+}
+
+void CMotherboard::RunBudget(int32_t budget)
+{
     while (budget > 0) {
         try {
             if (m_haltTrapAfterDialog) {
                 m_cpu.Interrupt(CCpu::kVectorBusError);
                 m_haltTrapAfterDialog = false;
             }
-            const int elapsed = Step();
+            if (m_stopMode == kStopNever && !m_instructionHook && m_pendingKeyboardVector == 0)
+                RunFreely(budget);
+            else
+                budget -= StepInstruction();
             if (!m_running) {
-                if (m_observer) m_observer->OnDebugRefresh();
+                Notify(&IMachineObserver::OnDebugRefresh);
                 return;
             }
-            budget -= elapsed;
         } catch (const CExceptionHalt& fault) {
             if (!HandleAccessViolation(fault)) return;
             // A machine that faults on every trap entry still spends its slice.
@@ -360,6 +409,7 @@ void CMotherboard::HandleInternalError()
 
 void CMotherboard::Notify(void (IMachineObserver::*notification)())
 {
+    BringDevicesUpToDate();
     if (m_observer) (m_observer->*notification)();
 }
 

@@ -158,7 +158,11 @@ public:
     // Power and time.
     void PowerOn(uint16_t startAddress);
     void Restart(uint16_t startAddress);
+    // Runs a slice of so many units (times the speed factor); the sound channels and the
+    // timer are up to date when it returns.
     void RunSlice(int32_t units);
+    // One instruction with its checks before and after; returns the whole units it took.
+    // The sound channels and the timer are up to date when it returns.
     int Step();
     void TimerTick();
     void Interrupt(uint16_t vector) { m_cpu.Interrupt(vector); }
@@ -276,8 +280,26 @@ private:
     bool BlockAnswers(uint32_t address) const { return ((m_answeringBlocks >> (address >> kBlockShift)) & 1u) != 0; }
     uint8_t ReadMappedByte(uint32_t address);
     uint16_t ReadMappedWord(uint32_t address);
-    // Moves the sound channels, the timer and the machine's unit count on by whole units.
-    void AdvanceSoundUnits(uint32_t units);
+    // The loop of RunSlice, without bringing the devices up to date at its end.
+    void RunBudget(int32_t budget);
+    // Instructions one after another while nothing needs the checks of a full step: no
+    // stop mode, no instruction hook, no keyboard interrupt waiting. Returns when the
+    // budget is spent or a firmware trap has run, for its handler may change any of that.
+    void RunFreely(int32_t& budget);
+    // Step without bringing the devices up to date.
+    int StepInstruction();
+    // The instruction, its firmware traps, its whole units and its trace trap: what every
+    // step does. Sets units as soon as they are counted; true when a firmware trap ran.
+    bool ExecuteCounted(int& units);
+    // Moves the machine's unit count on by the whole units the processor's ticks hold.
+    int CountUnits();
+    // The sound channels and the timer keep time only when they are looked at: a device
+    // register is read or written, a firmware trap or an observer runs, or a slice or a
+    // step ends. They are brought on then by the units since they last were.
+    void BringDevicesUpToDate();
+    // Moves the timer on by whole units; every sixth unit since power-on ticks it.
+    void AdvanceTimer(uint64_t units);
+    bool HasFirmwareTrapAt(uint16_t address) const;
     // Runs the handler of a firmware trap at PC.
     void RunFirmwareTraps();
     void Notify(void (IMachineObserver::*notification)());
@@ -310,8 +332,11 @@ private:
     int32_t m_stopMode = kStopNever;
     BreakReason m_breakReason = BreakReason::Command;
     CReturnTracker m_returnTracker;
-    // Units until the one that ticks the timer: (6 - units since power-on mod 6) mod 6.
+    // Units until the one that ticks the timer: (6 - units since power-on mod 6) mod 6,
+    // counted at m_devicesUnits.
     uint32_t m_unitsBeforeTimerTick = 0;
+    // The machine's unit count the sound channels and the timer were last brought up to.
+    uint64_t m_devicesUnits = 0;
 
     static int32_t s_timerPrescaler;
 };
