@@ -226,6 +226,8 @@ bool CMotherboard::HasFirmwareTrapAt(uint16_t address) const
 
 void CMotherboard::RunFirmwareTraps()
 {
+    // A handler sees the machine's unit count as a full step leaves it.
+    CountNotedUnits();
     BringDevicesUpToDate();
     for (size_t i = 0; i < m_firmwareTrapCount; ++i)
         if (m_cpu.GetReg(CCpu::kPC) == m_firmwareTraps[i].address) m_firmwareTraps[i].handler(*this);
@@ -271,12 +273,10 @@ int CMotherboard::StepInstruction()
             return 0;
         }
 
-        ExecuteCounted(units);
-
-        if (m_stopMode == kStopAfterStep)
-            BreakFor(BreakReason::Step);
-        else if (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction()))
-            BreakFor(BreakReason::Return);
+        ExecuteWithTraps();
+        units = CountUnits();
+        EndInstruction();
+        StopAfterInstruction();
     } catch (const CExceptionHalt&) {
         // A fault while entering this trap leaves the step for RunSlice to handle.
         m_cpu.Interrupt(CCpu::kVectorBusError);
@@ -284,47 +284,102 @@ int CMotherboard::StepInstruction()
     return units;
 }
 
-inline bool CMotherboard::ExecuteCounted(int& units)
+inline bool CMotherboard::ExecuteWithTraps()
 {
     m_cpu.Execute();
-    const bool trapped = m_firmwareTrapCount != 0 && HasFirmwareTrapAt(m_cpu.GetReg(CCpu::kPC));
-    if (trapped) RunFirmwareTraps();
-    units = CountUnits();
-    if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
-    m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
-    return trapped;
+    if (m_firmwareTrapCount == 0 || !HasFirmwareTrapAt(m_cpu.GetReg(CCpu::kPC))) return false;
+    RunFirmwareTraps();
+    return true;
 }
 
-inline int CMotherboard::CountUnits()
+inline void CMotherboard::EndInstruction()
 {
-    const uint64_t ticks = m_cpu.GetTicks();
-    if (ticks < kTicksPerSoundUnit) return 0;
-    const uint64_t units = ticks / kTicksPerSoundUnit;
-    m_cpu.SetTicks(ticks - units * kTicksPerSoundUnit);
+    if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
+    m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
+}
+
+void CMotherboard::StopAfterInstruction()
+{
+    if (m_stopMode == kStopAfterStep)
+        BreakFor(BreakReason::Step);
+    else if (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction()))
+        BreakFor(BreakReason::Return);
+}
+
+int CMotherboard::CountUnits()
+{
+    m_countedTicks = m_cpu.GetTicks();
+    return CountNotedUnits();
+}
+
+int CMotherboard::CountNotedUnits()
+{
+    const uint64_t units = m_countedTicks / kTicksPerSoundUnit;
+    m_countedTicks = 0;
+    if (units == 0) return 0;
+    m_cpu.SetTicks(m_cpu.GetTicks() - units * kTicksPerSoundUnit);
     Tick(units);
     return static_cast<int>(units);
 }
 
+uint64_t CMotherboard::CountedUnits() const { return Ticks() + m_countedTicks / kTicksPerSoundUnit; }
+
 void CMotherboard::RunFreely(int32_t& budget)
 {
-    while (budget > 0) {
-        int units = 0;
-        bool trapped = false;
-        try {
-            trapped = ExecuteCounted(units);
-        } catch (const CExceptionHalt&) {
-            // As in a full step: the trap to 04, and a fault in it goes to RunSlice.
-            trapped = true;
-            m_cpu.Interrupt(CCpu::kVectorBusError);
+    // The units are counted and taken from the budget when the loop is left, however it is left.
+    struct UnitsCounted {
+        CMotherboard& board;
+        int32_t& budget;
+        const uint64_t before;
+        ~UnitsCounted()
+        {
+            board.CountNotedUnits();
+            budget -= static_cast<int32_t>(board.Ticks() - before);
         }
-        budget -= units;
-        if (trapped) return;
+    };
+    const uint64_t limit = uint64_t(budget) * kTicksPerSoundUnit;
+    bool trapped = false;
+    bool traced = false;
+    {
+        const UnitsCounted counted{*this, budget, Ticks()};
+        bool left = false;
+        do {
+            try {
+                trapped = ExecuteWithTraps();
+                // A trace trap ends the instruction as a full step does.
+                if (m_cpu.IsTraceTrapPending()) {
+                    traced = true;
+                    break;
+                }
+                m_countedTicks = m_cpu.GetTicks();
+                m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
+                // A firmware trap's handler may have changed what the loop relies on.
+                left = trapped;
+            } catch (const CExceptionHalt&) {
+                // As in a full step: the trap to 04, and a fault in it goes to RunSlice.
+                left = true;
+                m_cpu.Interrupt(CCpu::kVectorBusError);
+            }
+        } while (!left && m_countedTicks < limit);
     }
+    if (!traced) {
+        if (trapped) StopAfterInstruction();
+        return;
+    }
+    int units = 0;
+    try {
+        units = CountUnits();
+        EndInstruction();
+        StopAfterInstruction();
+    } catch (const CExceptionHalt&) {
+        m_cpu.Interrupt(CCpu::kVectorBusError);
+    }
+    budget -= units;
 }
 
 void CMotherboard::BringDevicesUpToDate()
 {
-    const uint64_t now = Ticks();
+    const uint64_t now = CountedUnits();
     if (now == m_devicesUnits) return;
     const uint64_t units = now - m_devicesUnits;
     m_devicesUnits = now;

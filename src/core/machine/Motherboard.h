@@ -288,11 +288,18 @@ private:
     void RunFreely(int32_t& budget);
     // Step without bringing the devices up to date.
     int StepInstruction();
-    // The instruction, its firmware traps, its whole units and its trace trap: what every
-    // step does. Sets units as soon as they are counted; true when a firmware trap ran.
-    bool ExecuteCounted(int& units);
-    // Moves the machine's unit count on by the whole units the processor's ticks hold.
+    // The instruction and its firmware traps; true when a trap ran.
+    bool ExecuteWithTraps();
+    // The trace trap, and the address of the next instruction.
+    void EndInstruction();
+    // The run-control stops that come after an instruction.
+    void StopAfterInstruction();
+    // The machine's unit count moves on by whole units of the processor's ticks only at
+    // the end of an instruction. A free run notes the ticks there (m_countedTicks) and
+    // leaves the counting to CountNotedUnits; the devices take the units so noted.
     int CountUnits();
+    int CountNotedUnits();
+    uint64_t CountedUnits() const;
     // The sound channels and the timer keep time only when they are looked at: a device
     // register is read or written, a firmware trap or an observer runs, or a slice or a
     // step ends. They are brought on then by the units since they last were.
@@ -337,6 +344,9 @@ private:
     uint32_t m_unitsBeforeTimerTick = 0;
     // The machine's unit count the sound channels and the timer were last brought up to.
     uint64_t m_devicesUnits = 0;
+    // The processor's ticks at the end of the last instruction of a free run, whose whole
+    // units are not yet counted; 0 otherwise.
+    uint64_t m_countedTicks = 0;
 
     static int32_t s_timerPrescaler;
 };
