@@ -39,8 +39,10 @@ bool CMotherboard::IsWritableRegister(uint16_t address) const
 
 uint16_t CMotherboard::ReadRegister(uint16_t address, bool byteAccess)
 {
-    BringDevicesUpToDate();
     const uint16_t even = address & 0xFFFE;
+    // From the timer's registers up the values keep time; the keyboard's and the scroll
+    // register's below them do not, and a program waiting for a key reads them all along.
+    if (even >= kRegTimerReload) BringDevicesUpToDate();
     uint16_t value = LoadWord(even);
     if (even == kRegKeyboardData) {
         StoreWord(kRegKeyboardStatus, LoadWord(kRegKeyboardStatus) & ~kKeyReady);
