@@ -431,6 +431,8 @@ void CMotherboard::RunBudget(int32_t budget)
 
 bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
 {
+    // The host may look at the machine while it asks.
+    BringDevicesUpToDate();
     if (!m_showAccessViolationDialog) {
         m_haltTrapAfterDialog = true;
         return true;
