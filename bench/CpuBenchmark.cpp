@@ -1,16 +1,19 @@
-// Speed of the emulated processor on a CPU-bound program, as a multiple of real time.
+// Speed of the emulated processor on CPU-bound programs, as a multiple of real time.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <iterator>
+#include <span>
 
 #include "machine/Motherboard.h"
+#include "variants/MotherboardExt32.h"
 
 namespace {
 
 using tervane::CCpu;
 using tervane::CMotherboard;
+using tervane::CMotherboardExt32;
 
 constexpr uint16_t kProgramStart = 01000;
 constexpr uint16_t kFailAddress = 01072;
@@ -46,11 +49,12 @@ constexpr uint16_t kProgram[] = {
 };
 static_assert(kProgramStart + 2 * (std::size(kProgram) - 1) == kFailAddress);
 
-void BM_CpuLoop(benchmark::State& state)
+// Runs the program at kProgramStart slice after slice and reports emulated time as a
+// multiple of real time; the program must stay below failAddress.
+void RunProgram(benchmark::State& state, CMotherboard& board, std::span<const uint16_t> program, uint16_t failAddress)
 {
-    CMotherboard board;
-    for (size_t i = 0; i < std::size(kProgram); ++i)
-        board.PokeWord(kProgramStart + 2 * static_cast<uint32_t>(i), kProgram[i]);
+    for (size_t i = 0; i < program.size(); ++i)
+        board.PokeWord(kProgramStart + 2 * static_cast<uint32_t>(i), program[i]);
     board.Cpu().SetReg(CCpu::kPC, kProgramStart);
     board.Cpu().SetReg(CCpu::kSP, kStackTop);
     board.Run();
@@ -62,14 +66,42 @@ void BM_CpuLoop(benchmark::State& state)
 
     const uint16_t pc = board.Cpu().GetReg(CCpu::kPC);
     if (!board.IsRunning() || board.GetStopMode() != CMotherboard::kStopNever ||
-        pc < kProgramStart || pc >= kFailAddress) {
+        pc < kProgramStart || pc >= failAddress) {
         state.SkipWithError("the program left its loop");
         return;
     }
     state.counters["x_realtime"] =
         benchmark::Counter(double(ticks) / double(CMotherboard::kTicksPerSecond), benchmark::Counter::kIsRate);
 }
+
+void BM_CpuLoop(benchmark::State& state)
+{
+    CMotherboard board;
+    RunProgram(state, board, kProgram, kFailAddress);
+}
 BENCHMARK(BM_CpuLoop)->Unit(benchmark::kMillisecond);
+
+// The extended memory: fills each of the four pages through the window, selecting a page
+// every 32 words, forever.
+constexpr uint16_t kPagingProgram[] = {
+    012705, 000003,    // 01000 START: MOV #3,R5
+    010537, 0100000,   // 01004 PAGE:  MOV R5,@#100000  ; select the page
+    012701, 0120000,   // 01010        MOV #120000,R1
+    012702, 000040,    // 01014        MOV #40,R2
+    010421,            // 01020 FILL:  MOV R4,(R1)+
+    060204,            // 01022        ADD R2,R4
+    077203,            // 01024        SOB R2,FILL
+    005305,            // 01026        DEC R5
+    0100365,           // 01030        BPL PAGE
+    000762,            // 01032        BR START
+};
+
+void BM_Ext32Paging(benchmark::State& state)
+{
+    CMotherboardExt32 board;
+    RunProgram(state, board, kPagingProgram, kProgramStart + 2 * std::size(kPagingProgram));
+}
+BENCHMARK(BM_Ext32Paging)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

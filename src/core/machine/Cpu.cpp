@@ -26,12 +26,13 @@ constexpr uint32_t kCostSob = 68;
 
 constexpr unsigned Mode(unsigned field) { return (field >> 3) & 7; }
 
-// The byte forms of the single-operand group follow the word forms in the same order.
-constexpr Op WordFormOf(Op byteForm)
+// The byte forms of a group follow the word forms in the same order.
+constexpr Op WordFormOf(Op byteForm, Op firstByteForm, Op firstWordForm)
 {
-    return static_cast<Op>(static_cast<int>(byteForm) - static_cast<int>(Op::ClrB) + static_cast<int>(Op::Clr));
+    return static_cast<Op>(static_cast<int>(byteForm) - static_cast<int>(firstByteForm) + static_cast<int>(firstWordForm));
 }
-static_assert(WordFormOf(Op::AslB) == Op::Asl && WordFormOf(Op::NegB) == Op::Neg);
+static_assert(WordFormOf(Op::AslB, Op::ClrB, Op::Clr) == Op::Asl && WordFormOf(Op::NegB, Op::ClrB, Op::Clr) == Op::Neg);
+static_assert(WordFormOf(Op::BisB, Op::MovB, Op::Mov) == Op::Bis && WordFormOf(Op::CmpB, Op::MovB, Op::Mov) == Op::Cmp);
 
 }  // namespace
 
@@ -67,7 +68,7 @@ uint16_t CCpu::Pop()
 }
 
 template <bool kByte>
-CCpu::Operand CCpu::ResolveOperand(unsigned field)
+inline CCpu::Operand CCpu::ResolveOperand(unsigned field)
 {
     const int reg = field & 7;
     // Byte operands step by one, except through SP and PC, which stay even.
@@ -165,6 +166,14 @@ void CCpu::Trap(uint16_t vector, uint32_t cost)
     m_ticks += cost;
 }
 
+template <size_t... kOps>
+constexpr std::array<CCpu::Handler, sizeof...(kOps)> CCpu::MakeHandlers(std::index_sequence<kOps...>)
+{
+    return {&CCpu::Dispatch<static_cast<Op>(kOps)>...};
+}
+
+const std::array<CCpu::Handler, kOpCount> CCpu::s_handlers = MakeHandlers(std::make_index_sequence<kOpCount>{});
+
 void CCpu::Execute()
 {
     m_instruction = FetchWord();
@@ -176,80 +185,100 @@ void CCpu::Execute()
         return;
     }
 
-    const Op op = DecodeInstruction(m_instruction);
-    switch (op) {
-    case Op::Halt: Trap(kVectorBusError, kCostHalt); break;
-    case Op::Wait: ExecuteWait(); break;
-    case Op::Rti:
-    case Op::Rtt:
+    s_handlers[static_cast<size_t>(DecodeInstruction(m_instruction))](*this);
+}
+
+template <Op kOp>
+void CCpu::Perform()
+{
+    if constexpr (kOp == Op::Halt) {
+        Trap(kVectorBusError, kCostHalt);
+    } else if constexpr (kOp == Op::Wait) {
+        ExecuteWait();
+    } else if constexpr (kOp == Op::Rti || kOp == Op::Rtt) {
         SetReg(kPC, Pop());
         m_psw = Pop();
         m_ticks += kCostRti;
-        break;
-    case Op::Bpt: Trap(kVectorBreakpoint, kCostSoftwareTrap); break;
-    case Op::Iot: Trap(kVectorIot, kCostSoftwareTrap); break;
-    case Op::Emt: Trap(kVectorEmt, kCostSoftwareTrap); break;
-    case Op::Trap: Trap(kVectorTrap, kCostSoftwareTrap); break;
-    case Op::Illegal: Trap(kVectorReservedInstruction, kCostReservedInstruction); break;
-    case Op::Reset:
+    } else if constexpr (kOp == Op::Bpt) {
+        Trap(kVectorBreakpoint, kCostSoftwareTrap);
+    } else if constexpr (kOp == Op::Iot) {
+        Trap(kVectorIot, kCostSoftwareTrap);
+    } else if constexpr (kOp == Op::Emt) {
+        Trap(kVectorEmt, kCostSoftwareTrap);
+    } else if constexpr (kOp == Op::Trap) {
+        Trap(kVectorTrap, kCostSoftwareTrap);
+    } else if constexpr (kOp == Op::Illegal) {
+        Trap(kVectorReservedInstruction, kCostReservedInstruction);
+    } else if constexpr (kOp == Op::Reset) {
         m_board.PokeWord(CMotherboard::kRegKeyboardStatus, CMotherboard::kKeyboardInterruptDisabled);
         m_board.PokeWord(CMotherboard::kRegKeyboardData, 0);
         m_ticks += kCostReset;
-        break;
-    case Op::Jmp: ExecuteJump(false); break;
-    case Op::Jsr: ExecuteJump(true); break;
-    case Op::Rts: ExecuteRts(); break;
-    case Op::ClearFlags:
+    } else if constexpr (kOp == Op::Jmp) {
+        ExecuteJump(false);
+    } else if constexpr (kOp == Op::Jsr) {
+        ExecuteJump(true);
+    } else if constexpr (kOp == Op::Rts) {
+        ExecuteRts();
+    } else if constexpr (kOp == Op::ClearFlags) {
         m_psw = static_cast<uint16_t>(m_psw & ~(m_instruction & 017));
         m_ticks += kCostOperation;
-        break;
-    case Op::SetFlags:
+    } else if constexpr (kOp == Op::SetFlags) {
         m_psw = static_cast<uint16_t>(m_psw | (m_instruction & 017));
         m_ticks += kCostOperation;
-        break;
-    case Op::Swab: ExecuteSwab(); break;
-
-    case Op::Br: ExecuteBranch(true); break;
-    case Op::Bne: ExecuteBranch(!Flag(kPswZ)); break;
-    case Op::Beq: ExecuteBranch(Flag(kPswZ)); break;
-    case Op::Bge: ExecuteBranch(Flag(kPswN) == Flag(kPswV)); break;
-    case Op::Blt: ExecuteBranch(Flag(kPswN) != Flag(kPswV)); break;
-    case Op::Bgt: ExecuteBranch(!Flag(kPswZ) && Flag(kPswN) == Flag(kPswV)); break;
-    case Op::Ble: ExecuteBranch(Flag(kPswZ) || Flag(kPswN) != Flag(kPswV)); break;
-    case Op::Bpl: ExecuteBranch(!Flag(kPswN)); break;
-    case Op::Bmi: ExecuteBranch(Flag(kPswN)); break;
-    case Op::Bhi: ExecuteBranch(!Flag(kPswC) && !Flag(kPswZ)); break;
-    case Op::Blos: ExecuteBranch(Flag(kPswC) || Flag(kPswZ)); break;
-    case Op::Bvc: ExecuteBranch(!Flag(kPswV)); break;
-    case Op::Bvs: ExecuteBranch(Flag(kPswV)); break;
-    case Op::Bcc: ExecuteBranch(!Flag(kPswC)); break;
-    case Op::Bcs: ExecuteBranch(Flag(kPswC)); break;
-
-    case Op::Clr: case Op::Com: case Op::Inc: case Op::Dec: case Op::Neg: case Op::Adc:
-    case Op::Sbc: case Op::Tst: case Op::Ror: case Op::Rol: case Op::Asr: case Op::Asl:
-        ExecuteSingleOperand<false>(op);
-        break;
-    case Op::ClrB: case Op::ComB: case Op::IncB: case Op::DecB: case Op::NegB: case Op::AdcB:
-    case Op::SbcB: case Op::TstB: case Op::RorB: case Op::RolB: case Op::AsrB: case Op::AslB:
-        ExecuteSingleOperand<true>(WordFormOf(op));
-        break;
-
-    case Op::Mark: ExecuteMark(); break;
-    case Op::Sxt: ExecuteSxt(); break;
-    case Op::Mtps: ExecuteMtps(); break;
-    case Op::Mfps: ExecuteMfps(); break;
-    case Op::Xor: ExecuteXor(); break;
-    case Op::Sob: ExecuteSob(); break;
-
-    case Op::Mov: case Op::Cmp: case Op::Bit: case Op::Bic: case Op::Bis: case Op::Add:
-    case Op::Sub:
-        ExecuteDoubleOperand<false>(op);
-        break;
-    case Op::MovB: ExecuteDoubleOperand<true>(Op::Mov); break;
-    case Op::CmpB: ExecuteDoubleOperand<true>(Op::Cmp); break;
-    case Op::BitB: ExecuteDoubleOperand<true>(Op::Bit); break;
-    case Op::BicB: ExecuteDoubleOperand<true>(Op::Bic); break;
-    case Op::BisB: ExecuteDoubleOperand<true>(Op::Bis); break;
+    } else if constexpr (kOp == Op::Swab) {
+        ExecuteSwab();
+    } else if constexpr (kOp == Op::Br) {
+        ExecuteBranch(true);
+    } else if constexpr (kOp == Op::Bne) {
+        ExecuteBranch(!Flag(kPswZ));
+    } else if constexpr (kOp == Op::Beq) {
+        ExecuteBranch(Flag(kPswZ));
+    } else if constexpr (kOp == Op::Bge) {
+        ExecuteBranch(Flag(kPswN) == Flag(kPswV));
+    } else if constexpr (kOp == Op::Blt) {
+        ExecuteBranch(Flag(kPswN) != Flag(kPswV));
+    } else if constexpr (kOp == Op::Bgt) {
+        ExecuteBranch(!Flag(kPswZ) && Flag(kPswN) == Flag(kPswV));
+    } else if constexpr (kOp == Op::Ble) {
+        ExecuteBranch(Flag(kPswZ) || Flag(kPswN) != Flag(kPswV));
+    } else if constexpr (kOp == Op::Bpl) {
+        ExecuteBranch(!Flag(kPswN));
+    } else if constexpr (kOp == Op::Bmi) {
+        ExecuteBranch(Flag(kPswN));
+    } else if constexpr (kOp == Op::Bhi) {
+        ExecuteBranch(!Flag(kPswC) && !Flag(kPswZ));
+    } else if constexpr (kOp == Op::Blos) {
+        ExecuteBranch(Flag(kPswC) || Flag(kPswZ));
+    } else if constexpr (kOp == Op::Bvc) {
+        ExecuteBranch(!Flag(kPswV));
+    } else if constexpr (kOp == Op::Bvs) {
+        ExecuteBranch(Flag(kPswV));
+    } else if constexpr (kOp == Op::Bcc) {
+        ExecuteBranch(!Flag(kPswC));
+    } else if constexpr (kOp == Op::Bcs) {
+        ExecuteBranch(Flag(kPswC));
+    } else if constexpr (kOp >= Op::Clr && kOp <= Op::Asl) {
+        ExecuteSingleOperand<kOp, false>();
+    } else if constexpr (kOp >= Op::ClrB && kOp <= Op::AslB) {
+        ExecuteSingleOperand<WordFormOf(kOp, Op::ClrB, Op::Clr), true>();
+    } else if constexpr (kOp == Op::Mark) {
+        ExecuteMark();
+    } else if constexpr (kOp == Op::Sxt) {
+        ExecuteSxt();
+    } else if constexpr (kOp == Op::Mtps) {
+        ExecuteMtps();
+    } else if constexpr (kOp == Op::Mfps) {
+        ExecuteMfps();
+    } else if constexpr (kOp == Op::Xor) {
+        ExecuteXor();
+    } else if constexpr (kOp == Op::Sob) {
+        ExecuteSob();
+    } else if constexpr ((kOp >= Op::Mov && kOp <= Op::Add) || kOp == Op::Sub) {
+        ExecuteDoubleOperand<kOp, false>();
+    } else if constexpr (kOp >= Op::MovB && kOp <= Op::BisB) {
+        ExecuteDoubleOperand<WordFormOf(kOp, Op::MovB, Op::Mov), true>();
+    } else {
+        static_assert(static_cast<int>(kOp) < 0, "an operation without a handler");
     }
 }
 
@@ -365,8 +394,8 @@ void CCpu::ExecuteMfps()
     m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
 }
 
-template <bool kByte>
-void CCpu::ExecuteSingleOperand(Op op)
+template <Op op, bool kByte>
+void CCpu::ExecuteSingleOperand()
 {
     const unsigned field = m_instruction & 077;
     constexpr uint16_t sign = kByte ? 0200 : 0100000;
@@ -446,8 +475,8 @@ void CCpu::ExecuteSingleOperand(Op op)
     m_ticks += kCostReadModifyWrite[Mode(field)] + kCostOperation;
 }
 
-template <bool kByte>
-void CCpu::ExecuteDoubleOperand(Op op)
+template <Op op, bool kByte>
+void CCpu::ExecuteDoubleOperand()
 {
     const unsigned sourceField = (m_instruction >> 6) & 077;
     const unsigned destinationField = m_instruction & 077;

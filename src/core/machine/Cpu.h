@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "machine/CpuDecode.h"
 
@@ -102,11 +103,25 @@ private:
     void SetNZ(uint16_t value, uint16_t signBit);
     void Trap(uint16_t vector, uint32_t cost);
 
+    // Execute dispatches through a table of one handler per operation.
+    using Handler = void (*)(CCpu&);
+    template <Op kOp>
+    static void Dispatch(CCpu& cpu)
+    {
+        cpu.Perform<kOp>();
+    }
+    template <size_t... kOps>
+    static constexpr std::array<Handler, sizeof...(kOps)> MakeHandlers(std::index_sequence<kOps...>);
+    static const std::array<Handler, kOpCount> s_handlers;
+    template <Op kOp>
+    void Perform();
+
     void ExecuteBranch(bool condition);
-    template <bool kByte>
-    void ExecuteSingleOperand(Op op);
-    template <bool kByte>
-    void ExecuteDoubleOperand(Op op);
+    // One instantiation per operation; byte forms take the word form's operation.
+    template <Op op, bool kByte>
+    void ExecuteSingleOperand();
+    template <Op op, bool kByte>
+    void ExecuteDoubleOperand();
     void ExecuteJump(bool isJsr);
     void ExecuteRts();
     void ExecuteMark();

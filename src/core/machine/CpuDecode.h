@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tervane {
@@ -38,6 +39,8 @@ enum class Op : uint8_t {
     MovB, CmpB, BitB, BicB, BisB,
     Sub,
 };
+// Sub is the last operation.
+constexpr size_t kOpCount = static_cast<size_t>(Op::Sub) + 1;
 
 namespace detail {
 extern const std::array<Op, 0x10000> kDecodeTable;

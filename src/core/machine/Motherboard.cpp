@@ -157,6 +157,7 @@ void CMotherboard::PowerOn(uint16_t startAddress)
     LoadRoms();
     BeginSlice();
     m_unitsBeforeTimerTick = 0;
+    m_devicesUnits = 0;
     if (m_speaker) m_speaker->BeginSlice();
     if (m_covox) m_covox->BeginSlice();
 }
@@ -237,8 +238,18 @@ void CMotherboard::SetFirmwareTrap(uint16_t address, FirmwareTrap::Handler handl
     m_firmwareTraps[m_firmwareTrapCount++] = FirmwareTrap{address, std::move(handler)};
 }
 
+bool CMotherboard::HasFirmwareTrapAt(uint16_t address) const
+{
+    for (size_t i = 0; i < m_firmwareTrapCount; ++i)
+        if (m_firmwareTraps[i].address == address) return true;
+    return false;
+}
+
 void CMotherboard::RunFirmwareTraps()
 {
+    // A handler sees the machine's unit count as a full step leaves it.
+    CountNotedUnits();
+    BringDevicesUpToDate();
     for (size_t i = 0; i < m_firmwareTrapCount; ++i)
         if (m_cpu.GetReg(CCpu::kPC) == m_firmwareTraps[i].address) m_firmwareTraps[i].handler(*this);
 }
@@ -253,6 +264,16 @@ void CMotherboard::RequestKeyboardInterrupt(uint16_t vector)
 // Running
 
 int CMotherboard::Step()
+{
+    // Also when the step ends in a fault that escapes it.
+    struct DevicesUpToDate {
+        CMotherboard& board;
+        ~DevicesUpToDate() { board.BringDevicesUpToDate(); }
+    } devices{*this};
+    return StepInstruction();
+}
+
+int CMotherboard::StepInstruction()
 {
     int units = 0;
     try {
@@ -273,68 +294,151 @@ int CMotherboard::Step()
             return 0;
         }
 
-        m_cpu.Execute();
-        RunFirmwareTraps();
-
-        const uint64_t ticks = m_cpu.GetTicks();
-        if (ticks >= kTicksPerSoundUnit) {
-            units = static_cast<int>(ticks / kTicksPerSoundUnit);
-            m_cpu.SetTicks(ticks % kTicksPerSoundUnit);
-            AdvanceSoundUnits(static_cast<uint32_t>(units));
-        }
-
-        if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
-
-        m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
-        if (m_stopMode == kStopAfterStep)
-            BreakFor(BreakReason::Step);
-        else if (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction()))
-            BreakFor(BreakReason::Return);
-        return units;
+        ExecuteWithTraps();
+        units = CountUnits();
+        EndInstruction();
+        StopAfterInstruction();
     } catch (const CExceptionHalt&) {
         // A fault while entering this trap leaves the step for RunSlice to handle.
         m_cpu.Interrupt(CCpu::kVectorBusError);
-        return units;
     }
+    return units;
 }
 
-void CMotherboard::AdvanceSoundUnits(uint32_t units)
+inline bool CMotherboard::ExecuteWithTraps()
 {
+    m_cpu.Execute();
+    if (m_firmwareTrapCount == 0 || !HasFirmwareTrapAt(m_cpu.GetReg(CCpu::kPC))) return false;
+    RunFirmwareTraps();
+    return true;
+}
+
+inline void CMotherboard::EndInstruction()
+{
+    if (m_cpu.IsTraceTrapPending()) m_cpu.Interrupt(CCpu::kVectorBreakpoint);
+    m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
+}
+
+void CMotherboard::StopAfterInstruction()
+{
+    if (m_stopMode == kStopAfterStep)
+        BreakFor(BreakReason::Step);
+    else if (m_stopMode == kStopOnReturn && m_returnTracker.Returned(m_cpu.GetInstruction()))
+        BreakFor(BreakReason::Return);
+}
+
+int CMotherboard::CountUnits()
+{
+    m_countedTicks = m_cpu.GetTicks();
+    return CountNotedUnits();
+}
+
+int CMotherboard::CountNotedUnits()
+{
+    const uint64_t units = m_countedTicks / kTicksPerSoundUnit;
+    m_countedTicks = 0;
+    if (units == 0) return 0;
+    m_cpu.SetTicks(m_cpu.GetTicks() - units * kTicksPerSoundUnit);
+    Tick(units);
+    return static_cast<int>(units);
+}
+
+uint64_t CMotherboard::CountedUnits() const { return Ticks() + m_countedTicks / kTicksPerSoundUnit; }
+
+void CMotherboard::RunFreely(int32_t& budget)
+{
+    // The units are counted and taken from the budget when the loop is left, however it is left.
+    struct UnitsCounted {
+        CMotherboard& board;
+        int32_t& budget;
+        const uint64_t before;
+        ~UnitsCounted()
+        {
+            board.CountNotedUnits();
+            budget -= static_cast<int32_t>(board.Ticks() - before);
+        }
+    };
+    const uint64_t limit = uint64_t(budget) * kTicksPerSoundUnit;
+    bool trapped = false;
+    bool traced = false;
+    {
+        const UnitsCounted counted{*this, budget, Ticks()};
+        bool left = false;
+        do {
+            try {
+                trapped = ExecuteWithTraps();
+                // A trace trap ends the instruction as a full step does.
+                if (m_cpu.IsTraceTrapPending()) {
+                    traced = true;
+                    break;
+                }
+                m_countedTicks = m_cpu.GetTicks();
+                m_instructionAddress = m_cpu.GetReg(CCpu::kPC);
+                // A firmware trap's handler may have changed what the loop relies on.
+                left = trapped;
+            } catch (const CExceptionHalt&) {
+                // As in a full step: the trap to 04, and a fault in it goes to RunSlice.
+                left = true;
+                m_cpu.Interrupt(CCpu::kVectorBusError);
+            }
+        } while (!left && m_countedTicks < limit);
+    }
+    if (!traced) {
+        if (trapped) StopAfterInstruction();
+        return;
+    }
+    int units = 0;
+    try {
+        units = CountUnits();
+        EndInstruction();
+        StopAfterInstruction();
+    } catch (const CExceptionHalt&) {
+        m_cpu.Interrupt(CCpu::kVectorBusError);
+    }
+    budget -= units;
+}
+
+void CMotherboard::BringDevicesUpToDate()
+{
+    const uint64_t now = CountedUnits();
+    if (now == m_devicesUnits) return;
+    const uint64_t units = now - m_devicesUnits;
+    m_devicesUnits = now;
     if (m_speaker) m_speaker->Tick(units);
     if (m_covox) m_covox->Tick(units);
-    // The timer ticks at every unit whose number is a multiple of six.
-    uint32_t left = units;
-    while (left > m_unitsBeforeTimerTick) {
-        left -= m_unitsBeforeTimerTick + 1;
-        TimerTick();
-        m_unitsBeforeTimerTick = kSoundUnitsPerTimerTick - 1;
-    }
-    m_unitsBeforeTimerTick -= left;
-    Tick(units);
+    AdvanceTimer(units);
 }
 
 void CMotherboard::SetSoundUnits(uint64_t units)
 {
     SetTicks(units);
+    m_devicesUnits = units;
     m_unitsBeforeTimerTick = static_cast<uint32_t>((kSoundUnitsPerTimerTick - units % kSoundUnitsPerTimerTick) % kSoundUnitsPerTimerTick);
 }
 
 void CMotherboard::RunSlice(int32_t units)
 {
     const int64_t wanted = int64_t{units} * m_speed / kNormalSpeed;
-    int32_t budget = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::numeric_limits<int32_t>::max()));
+    RunBudget(static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::numeric_limits<int32_t>::max())));
+    BringDevicesUpToDate();
+}
+
+void CMotherboard::RunBudget(int32_t budget)
+{
     while (budget > 0) {
         try {
             if (m_haltTrapAfterDialog) {
                 m_cpu.Interrupt(CCpu::kVectorBusError);
                 m_haltTrapAfterDialog = false;
             }
-            const int elapsed = Step();
+            if (m_stopMode == kStopNever && !m_instructionHook && m_pendingKeyboardVector == 0)
+                RunFreely(budget);
+            else
+                budget -= StepInstruction();
             if (!m_running) {
-                if (m_observer) m_observer->OnDebugRefresh();
+                Notify(&IMachineObserver::OnDebugRefresh);
                 return;
             }
-            budget -= elapsed;
         } catch (const CExceptionHalt& fault) {
             if (!HandleAccessViolation(fault)) return;
             // A machine that faults on every trap entry still spends its slice.
@@ -348,6 +452,8 @@ void CMotherboard::RunSlice(int32_t units)
 
 bool CMotherboard::HandleAccessViolation(const CExceptionHalt& fault)
 {
+    // The host may look at the machine while it asks.
+    BringDevicesUpToDate();
     if (!m_showAccessViolationDialog) {
         m_haltTrapAfterDialog = true;
         return true;
@@ -381,6 +487,7 @@ void CMotherboard::HandleInternalError()
 
 void CMotherboard::Notify(void (IMachineObserver::*notification)())
 {
+    BringDevicesUpToDate();
     if (m_observer) (m_observer->*notification)();
 }
 

@@ -158,7 +158,11 @@ public:
     // Power and time.
     void PowerOn(uint16_t startAddress);
     void Restart(uint16_t startAddress);
+    // Runs a slice of so many units (times the speed factor); the sound channels and the
+    // timer are up to date when it returns.
     void RunSlice(int32_t units);
+    // One instruction with its checks before and after; returns the whole units it took.
+    // The sound channels and the timer are up to date when it returns.
     int Step();
     void TimerTick();
     void Interrupt(uint16_t vector) { m_cpu.Interrupt(vector); }
@@ -286,8 +290,33 @@ private:
     bool BlockAnswers(uint32_t address) const { return ((m_answeringBlocks >> (address >> kBlockShift)) & 1u) != 0; }
     uint8_t ReadMappedByte(uint32_t address);
     uint16_t ReadMappedWord(uint32_t address);
-    // Moves the sound channels, the timer and the machine's unit count on by whole units.
-    void AdvanceSoundUnits(uint32_t units);
+    // The loop of RunSlice, without bringing the devices up to date at its end.
+    void RunBudget(int32_t budget);
+    // Instructions one after another while nothing needs the checks of a full step: no
+    // stop mode, no instruction hook, no keyboard interrupt waiting. Returns when the
+    // budget is spent or a firmware trap has run, for its handler may change any of that.
+    void RunFreely(int32_t& budget);
+    // Step without bringing the devices up to date.
+    int StepInstruction();
+    // The instruction and its firmware traps; true when a trap ran.
+    bool ExecuteWithTraps();
+    // The trace trap, and the address of the next instruction.
+    void EndInstruction();
+    // The run-control stops that come after an instruction.
+    void StopAfterInstruction();
+    // The machine's unit count moves on by whole units of the processor's ticks only at
+    // the end of an instruction. A free run notes the ticks there (m_countedTicks) and
+    // leaves the counting to CountNotedUnits; the devices take the units so noted.
+    int CountUnits();
+    int CountNotedUnits();
+    uint64_t CountedUnits() const;
+    // The sound channels and the timer keep time only when they are looked at: a device
+    // register is read or written, a firmware trap or an observer runs, or a slice or a
+    // step ends. They are brought on then by the units since they last were.
+    void BringDevicesUpToDate();
+    // Moves the timer on by whole units; every sixth unit since power-on ticks it.
+    void AdvanceTimer(uint64_t units);
+    bool HasFirmwareTrapAt(uint16_t address) const;
     // Runs the handler of a firmware trap at PC.
     void RunFirmwareTraps();
     void Notify(void (IMachineObserver::*notification)());
@@ -323,8 +352,14 @@ private:
     int32_t m_stopMode = kStopNever;
     BreakReason m_breakReason = BreakReason::Command;
     CReturnTracker m_returnTracker;
-    // Units until the one that ticks the timer: (6 - units since power-on mod 6) mod 6.
+    // Units until the one that ticks the timer: (6 - units since power-on mod 6) mod 6,
+    // counted at m_devicesUnits.
     uint32_t m_unitsBeforeTimerTick = 0;
+    // The machine's unit count the sound channels and the timer were last brought up to.
+    uint64_t m_devicesUnits = 0;
+    // The processor's ticks at the end of the last instruction of a free run, whose whole
+    // units are not yet counted; 0 otherwise.
+    uint64_t m_countedTicks = 0;
 
     static int32_t s_timerPrescaler;
 };

@@ -16,7 +16,6 @@ constexpr uint16_t kTimerDivide16 = 040;
 constexpr uint16_t kTimerDivide4 = 0100;
 constexpr uint16_t kTimerExpired = 0200;
 
-
 }  // namespace
 
 int32_t CMotherboard::s_timerPrescaler = kTimerPrescalerPeriod;
@@ -41,6 +40,9 @@ bool CMotherboard::IsWritableRegister(uint16_t address) const
 uint16_t CMotherboard::ReadRegister(uint16_t address, bool byteAccess)
 {
     const uint16_t even = address & 0xFFFE;
+    // From the timer's registers up the values keep time; the keyboard's and the scroll
+    // register's below them do not, and a program waiting for a key reads them all along.
+    if (even >= kRegTimerReload) BringDevicesUpToDate();
     uint16_t value = LoadWord(even);
     if (even == kRegKeyboardData) {
         StoreWord(kRegKeyboardStatus, LoadWord(kRegKeyboardStatus) & ~kKeyReady);
@@ -54,6 +56,7 @@ uint16_t CMotherboard::ReadRegister(uint16_t address, bool byteAccess)
 
 void CMotherboard::WriteRegister(uint16_t address, uint16_t value)
 {
+    BringDevicesUpToDate();
     const auto storeMasked = [&](uint16_t mask) {
         StoreWord(address, static_cast<uint16_t>((LoadWord(address) & ~mask) | (value & mask)));
     };
@@ -82,6 +85,23 @@ void CMotherboard::WriteRegister(uint16_t address, uint16_t value)
     default:
         storeMasked(0177777);
         break;
+    }
+}
+
+void CMotherboard::AdvanceTimer(uint64_t units)
+{
+    if (units <= m_unitsBeforeTimerTick) {
+        m_unitsBeforeTimerTick -= static_cast<uint32_t>(units);
+        return;
+    }
+    const uint64_t afterFirstTick = units - m_unitsBeforeTimerTick - 1;
+    uint64_t timerTicks = afterFirstTick / kSoundUnitsPerTimerTick + 1;
+    m_unitsBeforeTimerTick = static_cast<uint32_t>(kSoundUnitsPerTimerTick - 1 - afterFirstTick % kSoundUnitsPerTimerTick);
+    // A stopped timer stays as it is, so the ticks left need not be given.
+    for (; timerTicks > 0; --timerTicks) {
+        const uint16_t control = LoadWord(kRegTimerControl);
+        if ((control & kTimerStop) || !(control & kTimerRun)) break;
+        TimerTick();
     }
 }
 

@@ -79,14 +79,20 @@ void CSoundChannel::Put(uint8_t level)
 
 void CSoundChannel::MixInto(uint8_t* block, size_t length)
 {
-    // Brings the levels up to the present unit, so there is at least one sample.
-    Put(m_level);
-    if (m_enabled && length > 0) {
-        ResampleByRuns(m_samples.data(), m_sampleCount, length, [block](size_t begin, size_t end, int level) {
-            // The mean of two levels around the middle 128; the result is always 0..255.
-            for (size_t i = begin; i < end; ++i) block[i] = static_cast<uint8_t>((level + block[i] - 256) / 2 + 128);
-        });
+    // The mean of two levels around the middle 128; the result is always 0..255.
+    const auto mix = [block](size_t begin, size_t end, int level) {
+        for (size_t i = begin; i < end; ++i) block[i] = static_cast<uint8_t>((level + block[i] - 256) / 2 + 128);
+    };
+    if (m_sampleCount == 0) {
+        // The level has not changed in this slice: the levels brought up to the present
+        // unit would all be this one, and so would every sample they stretch onto.
+        m_lastChange = Ticks();
+        if (m_enabled) mix(0, length, m_level);
+        return;
     }
+    // Brings the levels up to the present unit.
+    Put(m_level);
+    if (m_enabled && length > 0) ResampleByRuns(m_samples.data(), m_sampleCount, length, mix);
     m_sampleCount = 0;
 }
 
