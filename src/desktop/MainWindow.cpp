@@ -204,6 +204,10 @@ void CMainWindow::CreateStatusBar()
     m_capsLockPane = pane("CAP");
     m_numLockPane = pane("NUM");
     m_scrollLockPane = pane("SCRL");
+    // A notice takes the whole line, so that it is read whole in a window at its smallest.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        for (QLabel* lockPane : {m_capsLockPane, m_numLockPane, m_scrollLockPane}) lockPane->setVisible(message.isEmpty());
+    });
 }
 
 void CMainWindow::OnSliceDone()

@@ -167,8 +167,17 @@ TEST_F(MainWindowTest, StartUpWithoutFirmwareRunsTheFreeFirmwareAndSaysSo)
         for (const uint64_t until = Session().SliceCount() + 60; Session().SliceCount() < until;)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         EXPECT_EQ(Window().StatusText(), notice);
-        for (const QLabel* pane : Window().findChild<QStatusBar*>()->findChildren<QLabel*>())
-            EXPECT_TRUE(!pane->isVisible() || pane->text().size() <= 4) << "over the pane: " << pane->text().toStdString();
+        // It has the line to itself: the lock panes give way while it stands, and come back.
+        QStatusBar* statusLine = Window().findChild<QStatusBar*>();
+        for (const QLabel* pane : statusLine->findChildren<QLabel*>())
+            EXPECT_TRUE(pane->isHidden()) << "beside the notice: " << pane->text().toStdString();
+        statusLine->clearMessage();
+        for (const char* lock : {"CAP", "NUM", "SCRL"}) {
+            const auto panes = statusLine->findChildren<QLabel*>();
+            EXPECT_TRUE(std::any_of(panes.begin(), panes.end(), [&](const QLabel* pane) {
+                return pane->text() == QLatin1String(lock) && !pane->isHidden();
+            })) << lock;
+        }
 
         QString shown;
         QString monitorState;
